@@ -12,6 +12,7 @@
 // lookups, anchors, moves, data types), LigGridColors.cpp (colours and row
 // maps) and LigGridGeometry.cpp (cells, display texts, geometry).
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <functional>
@@ -1042,6 +1043,17 @@ protected:
   std::vector<std::unique_ptr<TStringList>> FColumnsSLs;
   // What ColByName hands back for an unknown column; emptied on each such call.
   std::unique_ptr<TStringList> FScratchList;
+  // The names' lists' answers by the name asked (DescIndexByColName before
+  // its count check): emptied by every change of either list, and taken only
+  // while both lists are out of an update and compare as when it was filled.
+  struct TColNameIndex {
+    QHash<QString, int> Positions;
+    const TStringList* Names = nullptr;
+    const TStringList* NamesEx = nullptr;
+    bool NamesCase = false, NamesExCase = false, NamesSorted = false, NamesExSorted = false;
+  };
+  mutable TColNameIndex FColNameIndex;
+  bool ColNameIndexHolds() const;
   bool FEditorVisible = false;
   bool FHidingEditors = false;
   bool FShowColMoveRect = false;

@@ -67,6 +67,7 @@ void TLigGrid::DropNamesOfOtherList(TStringList& AList, const TStringList& AOthe
 }
 
 void TLigGrid::OnColNamesChanged() {
+  FColNameIndex.Positions.clear();
   DropFieldBindings();
   if (FBlockRecurse || !FColNames) return;
   TFlagGuard guard(FBlockRecurse);
@@ -82,6 +83,7 @@ void TLigGrid::OnColNamesChanged() {
 }
 
 void TLigGrid::OnColNamesExChanged() {
+  FColNameIndex.Positions.clear();
   DropFieldBindings();
   if (FBlockRecurse || !FColNamesEx) return;
   TFlagGuard guard(FBlockRecurse);
@@ -301,15 +303,40 @@ TStringList* TLigGrid::ColByName(const QString& AColName) {
   return FScratchList.get();
 }
 
+bool TLigGrid::ColNameIndexHolds() const {
+  const TColNameIndex& x = FColNameIndex;
+  return x.Names == FColNames.get() && x.NamesEx == FColNamesEx.get() && FColNames->UpdateCount() == 0 &&
+         FColNamesEx->UpdateCount() == 0 && x.NamesCase == FColNames->CaseSensitive() &&
+         x.NamesExCase == FColNamesEx->CaseSensitive() && x.NamesSorted == FColNames->Sorted() &&
+         x.NamesExSorted == FColNamesEx->Sorted();
+}
+
 int TLigGrid::DescIndexByColName(const QString& AColName) const {
   if (!FColNames) return -1;
-  int i = FColNames->IndexOf(AColName);
-  if (i < 0) {
-    const int j = FColNamesEx->IndexOf(AColName);
-    if (j < 0) return -1;
-    i = FColNames->Count() + j;
+  // The lists' own search (collated, the first match), kept by the name asked.
+  TColNameIndex& x = FColNameIndex;
+  const bool holds = ColNameIndexHolds();
+  int i = -1;
+  if (const auto at = holds ? x.Positions.constFind(AColName) : x.Positions.cend(); at != x.Positions.cend()) {
+    i = *at;
+  } else {
+    i = FColNames->IndexOf(AColName);
+    if (i < 0) {
+      const int j = FColNamesEx->IndexOf(AColName);
+      i = j < 0 ? -1 : FColNames->Count() + j;
+    }
+    if (!holds) {
+      x.Positions.clear();
+      x.Names = FColNames.get();
+      x.NamesEx = FColNamesEx.get();
+      x.NamesCase = FColNames->CaseSensitive();
+      x.NamesExCase = FColNamesEx->CaseSensitive();
+      x.NamesSorted = FColNames->Sorted();
+      x.NamesExSorted = FColNamesEx->Sorted();
+    }
+    if (ColNameIndexHolds()) x.Positions.insert(AColName, i);
   }
-  return i < DescCount() ? i : -1;
+  return i >= 0 && i < DescCount() ? i : -1;
 }
 
 int TLigGrid::OrderOnGridByColName(const QString& AColName) {

@@ -1129,11 +1129,15 @@ void TFrameDidStudentsList::acApplyFilterExecute() {
   PrepareFilter(where);
   gStudents->SetSQL_Filter(where);
   SetupStudentGrid();
+  const unsigned headerReads = FSemHeaderReads;
   gStudents->Refresh();
   for (TLigAdvPage* p : {apBasic, apExtended, apPaid, apSpecialized})
     if (p) ClearModifiedFlags(p);
   SetFilterModified(false);
-  FilterSemHeadersByStudent();
+  // The grid's refresh has read the pane for the student it stopped on when
+  // its current row changed: the same headers are not read a second time.
+  if (FSemHeaderReads == headerReads || !ogSemHeaders || ogSemHeaders->SQL_Filter != SemHeaderFilter())
+    FilterSemHeadersByStudent();
   UpdateSemHeaderActions();
   if (gStudents->CanFocus()) gStudents->SetFocus();
 }

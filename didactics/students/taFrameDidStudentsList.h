@@ -236,8 +236,12 @@ private:
   // range are shown.
   void LimitVqzRanges(bool AWarn);
   bool OneSemesterMode() const;
+  // The pane's filter for the current row's student.
+  QString SemHeaderFilter();
 
   TLigAdvPage* apSpecialized = nullptr;
+  // How many times the pane has read its headers.
+  unsigned FSemHeaderReads = 0;
   bool FAllSems = true, FAllSemsEnab = false, FbCreating = false, FDestroying = false, FFilling = false;
   bool FPanelFilters = true, FPanelSearching = true, FPanelDetails = true, FFilterModified = false;
 };

@@ -133,17 +133,21 @@ void TFrameDidStudentsList::BuildSemHeaderPane() {
   btnSemHdrDelete->OnClick = [this](TObject*) { aSemDeleteExecute(); };
 }
 
+QString TFrameDidStudentsList::SemHeaderFilter() {
+  const QString unv = HasDataRow(gStudents) ? gStudents->GetCurrentRowCell(QStringLiteral("UNV")).trimmed() : QString();
+  if (unv.isEmpty()) return QStringLiteral("(UNV=-1)");
+  return QStringLiteral("UNV=%1 AND ALBUM=%2 AND DEGNO=%3")
+      .arg(DidQuoted(unv), DidQuoted(gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed()),
+           DidQuoted(gStudents->GetCurrentRowCell(QStringLiteral("DEGNO")).trimmed()));
+}
+
 void TFrameDidStudentsList::FilterSemHeadersByStudent() {
   if (!ogSemHeaders) return;
-  const QString unv = HasDataRow(gStudents) ? gStudents->GetCurrentRowCell(QStringLiteral("UNV")).trimmed() : QString();
-  if (unv.isEmpty()) {
-    ogSemHeaders->SetSQL_Filter(QStringLiteral("(UNV=-1)"));
-  } else {
-    ogSemHeaders->SetSQL_Filter(QStringLiteral("UNV=%1 AND ALBUM=%2 AND DEGNO=%3")
-                                    .arg(DidQuoted(unv), DidQuoted(gStudents->GetCurrentRowCell(QStringLiteral("ALBUM")).trimmed()),
-                                         DidQuoted(gStudents->GetCurrentRowCell(QStringLiteral("DEGNO")).trimmed())));
+  ogSemHeaders->SetSQL_Filter(SemHeaderFilter());
+  if (pDetails->Visible()) {
+    ogSemHeaders->Refresh();
+    ++FSemHeaderReads;
   }
-  if (pDetails->Visible()) ogSemHeaders->Refresh();
   UpdateSemHeaderActions();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/text/CharScan.h"
 
 #include <QVarLengthArray>
+#include <typeinfo>
 #include <utility>
 #include "platform/core/Messages.h"
 
@@ -362,37 +363,42 @@ const QString TooManyFields =
 
 namespace {
 
+// The end of a reply's last row: the position after its last "{|}", or 0.
+// Every "{|}" in the text is a row's end to the walk below (a "{" is never
+// inside a separator), so what follows this one is no row.
+qsizetype EndOfLastRow(const char16_t* AText, qsizetype ALength) {
+  for (qsizetype at = ALength - 3; at >= 0; --at)
+    if (AText[at + 1] == u'|' && AText[at] == u'{' && AText[at + 2] == u'}') return at + 3;
+  return 0;
+}
+
 // Walks the rows and fields of a reply by positions, without cutting the text:
 // AField(k, value) for every field, ARowDone() after every row. A field ends
 // at "{#}"; text after a row's last "{#}" is no field, and a row without its
 // "{|}" (the text after the last one) none. A row with more than AColumns
-// fields stops the walk with the error of ACaller. One pass over the text,
-// from one "{" to the next: a row's fields are noted as they end and given
-// once the row's end is found.
+// fields stops the walk with the error of ACaller, its first AColumns fields
+// given. One pass over the rows, from one "{" to the next, each field given
+// as it ends: the walk stops at the last row's end, found first from the back.
 template <typename FField, typename FRow>
 void ForEachField(const QString& AReply, int AColumns, const char* ACaller, FField AField, FRow ARowDone,
                   bool* AComplete = nullptr) {
   const char16_t* text = reinterpret_cast<const char16_t*>(AReply.utf16());
-  const qsizetype n = AReply.size();
-  // A row's fields (start, length); on the stack, so that a list's handler
-  // splitting another reply meanwhile has its own.
-  QVarLengthArray<std::pair<qsizetype, qsizetype>, 128> fields;
+  const qsizetype n = EndOfLastRow(text, AReply.size());
   qsizetype start = 0;
-  for (qsizetype at = FindChar16(text, 0, n, u'{'); at >= 0 && at + 2 < n; at = FindChar16(text, at + 1, n, u'{')) {
+  int k = 0;
+  for (qsizetype at = FindChar16(text, 0, n, u'{'); at >= 0; at = FindChar16(text, at + 1, n, u'{')) {
+    // The last row ends the text: every "{" has its two characters.
     if (text[at + 2] != u'}' || (text[at + 1] != u'#' && text[at + 1] != u'|')) continue;
     if (text[at + 1] == u'#') {
-      fields.append({start, at - start});
-    } else {
-      for (qsizetype k = 0; k < fields.size(); ++k) {
-        if (int(k) >= AColumns) {
-          MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
-          if (AComplete) *AComplete = false;
-          return;
-        }
-        AField(int(k), QStringView(AReply).mid(fields[k].first, fields[k].second));
+      if (k >= AColumns) {
+        MsgError(u'(' + QLatin1String(ACaller) + u')' + TooManyFields);
+        if (AComplete) *AComplete = false;
+        return;
       }
+      AField(k++, QStringView(text + start, at - start));
+    } else {
       ARowDone();
-      fields.clear();
+      k = 0;
     }
     start = at + 3;
     at += 2;
@@ -456,13 +462,20 @@ void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply,
       for (TStrings* list : ALists) list->Put(i, lines[i]);
     r = int(lines.size());
   }
+  // A null onto a null item of a plain unsorted string list nobody watches
+  // changes nothing anyone can see: such an item is left as it is.
+  QVarLengthArray<bool, 256> unwatched(ALists.size());
+  for (qsizetype k = 0; k < ALists.size(); ++k) {
+    const auto* list = typeid(*ALists[k]) == typeid(TStringList) ? static_cast<const TStringList*>(ALists[k]) : nullptr;
+    unwatched[k] = list && !list->Sorted() && !list->OnChange && !list->OnChanging;
+  }
   ForEachField(
       AReply, int(ALists.size()), "QUICK_SplitQueryResult",
       [&](int k, QStringView AValue) {
         const int at = AMode == 1 ? count - 1 - r : r;
         if (at < 0 || at >= count) return;
-        if (IsNullCell(AValue)) ALists[k]->Put(at, QString());
-        else ALists[k]->PutText(at, AValue);
+        if (!IsNullCell(AValue)) ALists[k]->PutText(at, AValue);
+        else if (!unwatched[k] || !ALists[k]->Get(at).isNull()) ALists[k]->Put(at, QString());
       },
       [&] { ++r; });
 }

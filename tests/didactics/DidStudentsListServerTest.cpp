@@ -208,6 +208,38 @@ TEST_P(DidStudentsListServerTest, TheRowsOfBothModes) {
   EXPECT_TRUE(withHeader && without);
 }
 
+// Applying the filter reads the page and the current student's headers once
+// each, in both modes and for a filter that moves to another student; the
+// pane shows the headers of the student the grid stands on.
+TEST_P(DidStudentsListServerTest, AnApplyReadsThePageAndTheStudentsHeadersOnce) {
+  TFrameDidStudentsList* f = ShownList();
+  f->ocbUnv->SelectItemByKey("1");
+  ASSERT_TRUE(f->pDetails->Visible());
+  for (const char* sem : {"0", "20251", "20242"}) {
+    f->ocbSem->SelectItemByKey(sem);
+    Server->Control("log-clear");
+    Apply(f);
+    int pages = 0, headers = 0;
+    for (const auto& e : Server->RequestLog()) {
+      if (e.Code != "02") continue;
+      const QString sql = QString::fromStdString(e.Body).toUpper();
+      headers += sql.contains(QLatin1String("FROM D_STDSEM WHERE"));
+      pages += sql.contains(QLatin1String("FROM E_STUDENTS S"));
+    }
+    EXPECT_EQ(pages, 1) << sem;
+    EXPECT_EQ(headers, 1) << sem;
+    TLigGrid* g = f->gStudents;
+    const QString unv = g->GetCurrentRowCell("UNV").trimmed(), album = g->GetCurrentRowCell("ALBUM").trimmed(),
+                  degno = g->GetCurrentRowCell("DEGNO").trimmed();
+    ASSERT_FALSE(album.isEmpty()) << sem;
+    SettleGrid(f->ogSemHeaders);
+    const QString want = DirectValue(
+        QStringLiteral("SELECT COUNT(*) FROM D_STDSEM WHERE UNV=%1 AND ALBUM=%2 AND DEGNO=%3").arg(unv, album, degno));
+    EXPECT_EQ(QString::number(f->ogSemHeaders->CachedRowsCurrent()), want.trimmed()) << sem << " " << album.toStdString();
+    for (const QString& a : Column(f->ogSemHeaders, "ALBUM")) EXPECT_EQ(a, album) << sem;
+  }
+}
+
 TEST_P(DidStudentsListServerTest, IdFiltersWithAListAndWithNone) {
   TFrameDidStudentsList* f = ShownList();
   f->ocbUnv->SelectItemByKey("1");

@@ -372,6 +372,48 @@ TEST_F(LigGridTest, ColumnShortcutsAndLookups) {
   EXPECT_TRUE(HasBox(QStringLiteral("Column KEY isn't on ColNames list!")));
 }
 
+// The name lookup keeps its answers between changes: after each change of
+// either list (inside an update too) it answers as the lists' own search.
+TEST_F(LigGridTest, TheColumnLookupAnswersAsTheNameListsAfterEveryChange) {
+  Grid->SetGridColumns(QStringLiteral("A,B,C"), QStringLiteral("K"), QString());
+  TStringList* names = Grid->ColNames();
+  TStringList* ex = Grid->ColNamesEx();
+  const QStringList asked = {"A", "b", "C", "K", "k", "D", "Ą", "ą", "Z", ""};
+  const auto check = [&](const char* AStep) {
+    for (const QString& n : asked) {
+      int want = names->IndexOf(n);
+      if (want < 0 && ex->IndexOf(n) >= 0) want = names->Count() + ex->IndexOf(n);
+      if (want >= Grid->DescCount()) want = -1;
+      // Twice: the answer found and the answer kept.
+      EXPECT_EQ(Grid->DescIndexByColName(n), want) << AStep << " " << n.toStdString();
+      EXPECT_EQ(Grid->DescIndexByColName(n), want) << AStep << " " << n.toStdString();
+    }
+  };
+  check("set");
+  names->Put(1, QStringLiteral("D"));
+  check("renamed");
+  names->Exchange(0, 2);
+  check("exchanged");
+  names->Delete(0);
+  check("deleted");
+  Grid->AddColumn(QStringLiteral("Ą"), QString(), false);
+  check("added");
+  ex->Add(QStringLiteral("B"));
+  check("added to the extras");
+  names->BeginUpdate();
+  names->Put(0, QStringLiteral("Z"));
+  check("inside an update");
+  names->Insert(0, QStringLiteral("b"));
+  check("inside an update, inserted");
+  names->EndUpdate();
+  check("after the update");
+  names->SetCaseSensitive(true);
+  check("case-sensitive");
+  names->SetCaseSensitive(false);
+  ex->Clear();
+  check("extras cleared");
+}
+
 TEST_F(LigGridTest, AnUnknownColumnGetsAGridOwnedScratchListEmptiedEachTime) {
   Fill(QStringLiteral("A"), {{QStringLiteral("A"), {QStringLiteral("x")}}});
   TStringList* scratch = Grid->ColByName(QStringLiteral("NOPE"));

@@ -93,6 +93,10 @@ TEST(Replies, SplittersFindTheSeparatorsWhereverBracesStand) {
       {"{|{|}5{#}{|}", "old0|5|old2", "old0|old1|old2"},
       {"a{#}{|}{#", "a|old1|old2", "old0|old1|old2"},
       {"a{#}{|}{", "a|old1|old2", "old0|old1|old2"},
+      // A row of more fields than lists: its first fields taken, the walk
+      // stopped there; a last row without its end is never read at all.
+      {"1{#}a{#}{|}2{#}b{#}c{#}{|}3{#}d{#}{|}", "1|2|old2", "a|b|old2"},
+      {"1{#}a{#}{|}2{#}b{#}c{#}d{#}", "1|old1|old2", "a|old1|old2"},
       {"{{#}}{|}{{|}", "{|old1|old2", "old0|old1|old2"},
       {"", "old0|old1|old2", "old0|old1|old2"},
   };
@@ -126,6 +130,28 @@ TEST(Replies, QuickSplitQueryResult) {
     QUICK_SplitQueryResult(QString(), QStringLiteral("1{#}x{#}{|}"), 0, l.Ptrs);  // unequal lengths: nothing split
     EXPECT_EQ(l.Column(0), QStringLiteral("old0|old1"));
   }
+}
+
+// A null cell empties its item; a list that is watched hears of every cell
+// as before, one that is not keeps an item that was null already as it is.
+TEST(Replies, QuickSplitNullCellsEmptyTheirItems) {
+  const QString reply = QStringLiteral("null{#}{|}null{#}{|}b{#}{|}");
+  TStringList plain, watched;
+  for (TStringList* l : {&plain, &watched}) {
+    l->Add(QString());
+    l->Add(QStringLiteral("x"));
+    l->Add(QString());
+  }
+  int changes = 0;
+  watched.OnChange = [&](TObject*) { ++changes; };
+  QUICK_SplitQueryResult(QString(), reply, 0, {&plain});
+  QUICK_SplitQueryResult(QString(), reply, 0, {&watched});
+  for (const TStringList* l : {&plain, &watched}) {
+    EXPECT_TRUE((*l)[0].isNull());
+    EXPECT_TRUE((*l)[1].isNull());
+    EXPECT_EQ((*l)[2], QStringLiteral("b"));
+  }
+  EXPECT_EQ(changes, 3);
 }
 
 // Braces and marker-like text inside values, text after a row's last field,
