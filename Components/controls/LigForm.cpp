@@ -313,8 +313,9 @@ void TLigForm::SaveLayout() {
 
 void TLigForm::AfterLoadFilters() {
   auto run = [this](TComponent* C) {
+    if (C->Name() != QLatin1String("acApplyFilter")) return false;
     auto* a = dynamic_cast<TBasicAction*>(C);
-    if (a && C->Name() == QLatin1String("acApplyFilter") && a->OnExecute) {
+    if (a && a->OnExecute) {
       a->OnExecute(this);
       return true;
     }

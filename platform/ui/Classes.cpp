@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 TRect IntersectRect(const TRect& A, const TRect& B) {
   TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
@@ -38,6 +39,55 @@ bool IsValidIdent(const QString& AName) {
   return true;
 }
 
+namespace {
+
+// Names compare as FindComponent compares them: QString's case-insensitive
+// comparison. A component's name is an identifier (ASCII letters, digits,
+// underscores); an ASCII name's case folds as ASCII does, so the hash lowers
+// ASCII letters only. A name asked for that is not ASCII is searched in the
+// list (Unicode folding can map other letters onto ASCII ones).
+struct TNameHash {
+  std::size_t operator()(const QString& AName) const {
+    std::size_t h = 1469598103934665603ull;
+    for (const QChar c : AName) {
+      char16_t u = c.unicode();
+      if (u >= u'A' && u <= u'Z') u = char16_t(u + (u'a' - u'A'));
+      h = (h ^ u) * 1099511628211ull;
+    }
+    return h;
+  }
+};
+struct TNameEqual {
+  bool operator()(const QString& A, const QString& B) const { return A.compare(B, Qt::CaseInsensitive) == 0; }
+};
+using TNameIndex = std::unordered_map<QString, TComponent*, TNameHash, TNameEqual>;
+
+// The named components of each owner that has many, by name. An owner's
+// index is made at its first search among kIndexFrom components or more, kept
+// from then on by insertion, removal and renaming until the owner goes.
+// Components live on the program's main thread, as this table does; it is
+// never freed, as components may go after the program's statics.
+using TNameIndexes = std::unordered_map<const TComponent*, TNameIndex>;
+TNameIndexes& NameIndexes() {
+  static TNameIndexes* const indexes = new TNameIndexes;
+  return *indexes;
+}
+constexpr std::size_t kIndexFrom = 16;
+
+bool IsAscii(const QString& AName) {
+  for (const QChar c : AName)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+
+TNameIndex* NameIndexOf(const TComponent* AOwner) {
+  if (NameIndexes().empty()) return nullptr;
+  const auto it = NameIndexes().find(AOwner);
+  return it == NameIndexes().end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }
@@ -52,6 +102,7 @@ TComponent::~TComponent() {
   }
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
+  if (!NameIndexes().empty()) NameIndexes().erase(this);
   *FAlive = false;
 }
 
@@ -70,6 +121,18 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const QString& AName) const {
   if (AName.isEmpty()) return nullptr;
+  if (IsAscii(AName)) {
+    TNameIndex* index = NameIndexOf(this);
+    if (!index && FComponents.size() >= kIndexFrom) {
+      index = &NameIndexes()[this];
+      for (TComponent* c : FComponents)
+        if (!c->FName.isEmpty()) index->emplace(c->FName, c);
+    }
+    if (index) {
+      const auto it = index->find(AName);
+      return it == index->end() ? nullptr : it->second;
+    }
+  }
   for (TComponent* c : FComponents)
     if (c->FName.compare(AName, Qt::CaseInsensitive) == 0) return c;
   return nullptr;
@@ -84,7 +147,10 @@ void TComponent::SetName(const QString& AName) {
     if (other && other != this)
       throw EComponentError(QStringLiteral("A component named %1 already exists").arg(AName));
   }
+  TNameIndex* index = FOwner ? NameIndexOf(FOwner) : nullptr;
+  if (index && !FName.isEmpty()) index->erase(FName);
   FName = AName;
+  if (index && !FName.isEmpty()) index->insert_or_assign(FName, this);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -94,6 +160,8 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  if (TNameIndex* index = AComponent->FName.isEmpty() ? nullptr : NameIndexOf(this))
+    index->emplace(AComponent->FName, AComponent);
   if (Loading()) AComponent->FState |= csLoading;
   for (TComponent* c : FComponents)
     if (c != AComponent) c->Notification(AComponent, opInsert);
@@ -105,6 +173,7 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   if (it == FComponents.end()) return;
   FComponents.erase(it);
   AComponent->FOwner = nullptr;
+  if (TNameIndex* index = AComponent->FName.isEmpty() ? nullptr : NameIndexOf(this)) index->erase(AComponent->FName);
   if (!Destroying()) {
     for (TComponent* c : std::vector<TComponent*>(FComponents)) c->Notification(AComponent, opRemove);
     Notification(AComponent, opRemove);
@@ -177,4 +246,5 @@ void TComponent::EndLoading() {
 void TComponent::ForgetComponents() {
   for (TComponent* c : FComponents) c->FOwner = nullptr;
   FComponents.clear();
+  if (!NameIndexes().empty()) NameIndexes().erase(this);
 }

@@ -146,7 +146,7 @@ void TMenuItem::SetAction(TBasicAction* AAction) {
 void TMenuItem::Changed() {
   const TMenuItem* root = this;
   while (root->FParent) root = root->FParent;
-  if (auto* menu = dynamic_cast<TMenu*>(root->Owner()); menu && menu->Items() == root) menu->Changed();
+  if (root->FMenu && root->Owner() == root->FMenu) root->FMenu->Changed();
 }
 
 void TMenuItem::Add(TMenuItem* AItem) { Insert(Count(), AItem); }
@@ -181,7 +181,11 @@ void TMenuItem::Click() {
     FAction->Execute();
 }
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) {}
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(this)) { FItems->FMenu = this; }
+
+// The items go with the component part, once the menu's own members are gone:
+// no change below reaches the menu from then on.
+TMenu::~TMenu() { FItems->FMenu = nullptr; }
 
 namespace {
 

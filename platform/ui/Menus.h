@@ -14,6 +14,7 @@ class TBasicAction;
 class TCanvas;
 class TCustomForm;
 class TCustomImageList;
+class TMenu;
 class TPopupMenu;
 struct TRect;
 
@@ -73,6 +74,8 @@ protected:
 private:
   friend class TMenu;
   TMenuItem* FParent = nullptr;
+  // The menu whose root item this is, while that menu lives.
+  TMenu* FMenu = nullptr;
   std::vector<TMenuItem*> FItems;
   QString FCaption;
   bool FEnabled = true;
@@ -83,6 +86,7 @@ private:
 class TMenu : public TComponent {
 public:
   explicit TMenu(TComponent* AOwner);
+  ~TMenu() override;
   TMenuItem* Items() const { return FItems; }
   // Clicks the enabled, visible item with this shortcut; true when one did.
   bool IsShortCut(TShortCut AShortCut);

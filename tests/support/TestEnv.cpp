@@ -86,3 +86,16 @@ TempDir::TempDir() : FDir(std::make_unique<QTemporaryDir>()) {
 }
 
 QString TempDir::File(const QString& AName) const { return FPath + QLatin1Char('/') + AName; }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime of GCC 12 takes a dynamic TLS block that malloc placed
+// 16 bytes into a page for one behind glibc 2.19's block header, reads the two
+// words before it as the block's start and size, and its leak check then dies
+// scanning that made-up range ("Tracer caught signal 11") after every case has
+// passed. Which binary it hits depends only on where the heap puts the block.
+// Glibc has laid no such header since 2.25; without the runtime's tracking of
+// __tls_get_addr the leak check still runs and scans the threads' TLS.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
+#endif

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <vector>
 
 #include "platform/ui/Classes.h"
 
@@ -87,6 +88,67 @@ TEST(Component, NamesAreIdentifiersAndUniquePerOwnerIgnoringCase) {
   // Other owners may use the same name.
   auto* other = Make<TLogged>(nullptr, &log, QStringLiteral("root2"));
   EXPECT_NO_THROW(Make<TLogged>(other, &log, QStringLiteral("edtName")));
+  other->Free();
+  root->Free();
+}
+
+// An owner of many components finds them as a walk of its list would, through
+// renames, frees and moves to another owner.
+TEST(Component, ManyOwnedAreFoundByNameAsTheListWalkFindsThem) {
+  QStringList log;
+  auto* root = Make<TLogged>(nullptr, &log, QStringLiteral("root"));
+  auto* other = Make<TLogged>(nullptr, &log, QStringLiteral("other"));
+  std::vector<TLogged*> owned;
+  for (int i = 0; i < 40; ++i)
+    owned.push_back(Make<TLogged>(root, &log, i % 7 == 3 ? QString() : QStringLiteral("edt%1").arg(i)));
+  owned.push_back(Make<TLogged>(root, &log, QStringLiteral("Key")));
+  owned.push_back(Make<TLogged>(root, &log, QStringLiteral("s_mall")));
+  const auto walk = [](const TComponent* AOwner, const QString& AName) -> TComponent* {
+    if (AName.isEmpty()) return nullptr;
+    for (int i = 0; i < AOwner->ComponentCount(); ++i)
+      if (AOwner->Components(i)->Name().compare(AName, Qt::CaseInsensitive) == 0) return AOwner->Components(i);
+    return nullptr;
+  };
+  const auto check = [&](const char* AStep) {
+    // Other cases, names never given, and letters outside ASCII that fold
+    // onto ASCII ones (the Kelvin sign, the long s).
+    const QStringList names = {"edt0",   "EDT1",     "Edt39",   "edt3",   "edt40", "edt",         "KEY",
+                               "\u212Aey", "\u017F_mall", "S_MALL", "renamed", "RENAMED2", "",       "edt0 "};
+    for (const QString& name : names) {
+      EXPECT_EQ(root->FindComponent(name), walk(root, name)) << AStep << ": " << qPrintable(name);
+      EXPECT_EQ(other->FindComponent(name), walk(other, name)) << AStep << ": " << qPrintable(name);
+    }
+  };
+  check("made");
+  EXPECT_EQ(root->FindComponent(QStringLiteral("EDT1")), owned[1]);
+  EXPECT_EQ(root->FindComponent(QStringLiteral("key")), owned[40]);
+
+  owned[0]->SetName(QStringLiteral("renamed"));
+  owned[3]->SetName(QStringLiteral("Renamed2"));
+  owned[1]->SetName(QStringLiteral("EDT1"));
+  EXPECT_THROW(owned[2]->SetName(QStringLiteral("RENAMED")), EComponentError);
+  EXPECT_EQ(owned[2]->Name(), QStringLiteral("edt2"));
+  check("renamed");
+  EXPECT_EQ(root->FindComponent(QStringLiteral("edt0")), nullptr);
+  EXPECT_EQ(root->FindComponent(QStringLiteral("renamed")), owned[0]);
+
+  owned[5]->Free();
+  owned[6]->SetName(QString());
+  check("freed");
+  EXPECT_NO_THROW(Make<TLogged>(root, &log, QStringLiteral("edt5")));
+  EXPECT_NO_THROW(Make<TLogged>(root, &log, QStringLiteral("EDT6")));
+
+  other->InsertComponent(owned[7]);
+  for (int i = 0; i < 20; ++i) Make<TLogged>(other, &log, QStringLiteral("o%1").arg(i));
+  check("moved");
+  EXPECT_EQ(other->FindComponent(QStringLiteral("EDT7")), owned[7]);
+  EXPECT_EQ(root->FindComponent(QStringLiteral("edt7")), nullptr);
+  auto* loose = Make<TLogged>(nullptr, &log, QStringLiteral("O3"));
+  EXPECT_THROW(other->InsertComponent(loose), EComponentError);
+  EXPECT_EQ(loose->Owner(), nullptr);
+  loose->Free();
+  EXPECT_NO_THROW(Make<TLogged>(root, &log, QStringLiteral("edt7")));
+  check("back");
   other->Free();
   root->Free();
 }

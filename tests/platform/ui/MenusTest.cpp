@@ -181,6 +181,53 @@ TEST(Menus, AFormFreedWithItsMenuBarLeavesNothingBehind) {
   EXPECT_LT(int(QApplication::topLevelWidgets().size()), before);
 }
 
+// A change anywhere below a menu's items reaches that menu once; items of no
+// menu tell nobody, and a menu on its way out hears nothing.
+TEST(Menus, ChangesBelowTheItemsReachTheirMenuOnly) {
+  TForm* form = Make<TForm>(nullptr);
+  auto* menu = Make<TPopupMenu>(form);
+  int changes = 0;
+  menu->OnChange = [&changes, menu](TObject* ASender) {
+    EXPECT_EQ(ASender, menu);
+    ++changes;
+  };
+  auto* top = Make<TMenuItem>(form);
+  auto* sub = Make<TMenuItem>(form);
+  top->Add(sub);  // not yet under the menu
+  EXPECT_EQ(changes, 0);
+  menu->Items()->Add(top);
+  EXPECT_EQ(changes, 1);
+  sub->SetCaption(QStringLiteral("Zapisz"));
+  sub->SetEnabled(false);
+  EXPECT_EQ(changes, 3);
+  auto* leaf = Make<TMenuItem>(form);
+  sub->Add(leaf);
+  EXPECT_EQ(changes, 4);
+  top->Remove(sub);
+  EXPECT_EQ(changes, 5);
+  sub->SetVisible(false);
+  leaf->SetCaption(QStringLiteral("Drukuj"));
+  EXPECT_EQ(changes, 5);
+
+  // A second menu's items tell only their own menu.
+  auto* other = Make<TPopupMenu>(form);
+  int otherChanges = 0;
+  other->OnChange = [&otherChanges](TObject*) { ++otherChanges; };
+  other->Items()->Add(sub);
+  leaf->SetCaption(QStringLiteral("Podgląd"));
+  EXPECT_EQ(otherChanges, 2);
+  EXPECT_EQ(changes, 5);
+
+  // Items the menu owns go with it, after its own parts: their leaving
+  // reaches no menu.
+  for (int i = 0; i < 3; ++i) other->Items()->Add(Make<TMenuItem>(other));
+  EXPECT_EQ(otherChanges, 5);
+  other->Free();
+  EXPECT_EQ(otherChanges, 5);
+  EXPECT_EQ(sub->Parent(), nullptr);
+  form->Free();
+}
+
 }  // namespace
 
 #include <QStyleOptionMenuItem>
