@@ -260,14 +260,23 @@ void TTLSSocket::Send(const QByteArray& AData) {
   }
 }
 
+namespace {
+// The most a TLS record carries.
+constexpr qsizetype kTlsRecord = 16384;
+}  // namespace
+
 TTLSSocket::TReceive TTLSSocket::Fill(qint64 ADeadline) {
-  char chunk[16384];
+  // Each read goes straight into the buffer, a TLS record's room past what
+  // it holds (a reply's envelope reserves that room beside its own length,
+  // so that its last record makes the buffer no larger).
   for (;;) {
     ERR_clear_error();
+    const qsizetype held = FBuffer.size();
+    FBuffer.resize(held + kTlsRecord);
     size_t got = 0;
-    const int rc = SSL_read_ex(FImpl->Ssl, chunk, sizeof chunk, &got);
+    const int rc = SSL_read_ex(FImpl->Ssl, FBuffer.data() + held, size_t(kTlsRecord), &got);
+    FBuffer.resize(held + (rc == 1 ? qsizetype(got) : 0));
     if (rc == 1) {
-      FBuffer.append(chunk, qsizetype(got));
       // Take what else is already decrypted without another wait.
       if (SSL_pending(FImpl->Ssl) > 0) continue;
       return TReceive::Ok;
@@ -328,8 +337,9 @@ TTLSSocket::TReceive TTLSSocket::ReceiveLengthPrefixed(QByteArray& AData, int AT
   }
   if (n > AMaxLength)
     return broken(QStringLiteral("Odpowiedź serwera za długa (%1 bajtów)").arg(n));
-  // Room for the whole envelope at once, not grown chunk by chunk.
-  FBuffer.reserve(body + qsizetype(n));
+  // Room for the whole envelope at once, not grown chunk by chunk (and for
+  // the record room of the last read).
+  FBuffer.reserve(body + qsizetype(n) + kTlsRecord);
   while (FBuffer.size() - body < n) {
     const TReceive r = Fill(deadline);
     if (r != TReceive::Ok) return r;
