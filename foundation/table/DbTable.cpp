@@ -116,7 +116,24 @@ TReplyRows CountReplyRows(QStringView ABody, int AMost) {
   const qsizetype n = ABody.size();
   TReplyRows r;
   qsizetype tail = 0;
-  for (qsizetype at = FindChar16(d, 1, n, u'|'); at > 0 && at + 1 < n; at = FindChar16(d, at + 1, n, u'|')) {
+  // A row's "|" is one in a hundred characters or so: the search passes
+  // 32 at a time over the runs that hold none.
+  auto next = [&](qsizetype AFrom) {
+#if defined(__SSE2__)
+    const __m128i bar = _mm_set1_epi16(static_cast<short>(u'|'));
+    auto load = [&](qsizetype AAt) {
+      return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + AAt)), bar);
+    };
+    while (n - AFrom >= 32) {
+      const __m128i any =
+          _mm_or_si128(_mm_or_si128(load(AFrom), load(AFrom + 8)), _mm_or_si128(load(AFrom + 16), load(AFrom + 24)));
+      if (_mm_movemask_epi8(any)) break;
+      AFrom += 32;
+    }
+#endif
+    return FindChar16(d, AFrom, n, u'|');
+  };
+  for (qsizetype at = next(1); at > 0 && at + 1 < n; at = next(at + 1)) {
     if (d[at - 1] != u'{' || d[at + 1] != u'}') continue;
     if (AMost > 0 && r.Rows >= AMost) return r;
     ++r.Rows;
