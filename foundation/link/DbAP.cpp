@@ -20,7 +20,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <utility>
 #include <thread>
 
 // ---------------------------------------------------------------------------
@@ -117,7 +116,6 @@ using namespace TlsErrors;
 const QString KField = APTokens::Field;
 const QString KRow = APTokens::Row;
 
-// The requests between their send and their reply (AP::SQLSendAhead).
 int gPending = 0;
 
 // The process-wide instance of a link part, made on first use.
@@ -131,6 +129,11 @@ std::shared_ptr<TTLSSocket>& SocketRef() { return Instance<TTLSSocket>(); }
 std::shared_ptr<IAPApplication>& ApplicationRef() { return Instance<IAPApplication>(); }
 std::shared_ptr<IAPSession>& SessionRef() { return Instance<IAPSession>(); }
 
+// Counts one request inside SQLSend for as long as it lives.
+struct TPendingGuard {
+  TPendingGuard() { ++gPending; }
+  ~TPendingGuard() { --gPending; }
+};
 // The re-login of a reconnect: the requests that AP::Connect makes itself pass
 // the one-request guard of the interrupted request. A request started from the
 // event loop meanwhile (a timer tick, a posted event, a click in a modal box)
@@ -167,6 +170,11 @@ void PumpEvents() {
   } pumping;
   AP::Application().ProcessMessages();
 }
+
+struct TIndicatorGuard {
+  TIndicatorGuard() { AP::WaitIndicator().Enable(); }
+  ~TIndicatorGuard() { AP::WaitIndicator().Disable(); }
+};
 
 // Lines of the link go to logger "TarvoLog" under the link's class name; the
 // logger masks the secrets it can recognise in any line.
@@ -690,30 +698,12 @@ struct TAPRequest {
     return AReply;
   }
 
-  // The first pass up to its send: false when the request ended there.
-  bool Start() {
+  void Run() {
     WaitCounter = 0;
     try {
-      if (!ReconnectStep()) return false;
-      SendFrame();
-      return true;
-    } catch (const EAbort&) {
-      throw;
-    } catch (const Exception& e) {
-      Failed(e);
-      return false;
-    }
-  }
-
-  // From the wait for the reply of the frame Start sent: the passes that
-  // wait, restore the connection and send again.
-  void Finish() {
-    try {
-      for (bool sent = true;; sent = false) {
-        if (!sent) {
-          if (!ReconnectStep()) break;
-          if (WaitCounter == 0) SendFrame();
-        }
+      for (;;) {
+        if (!ReconnectStep()) break;
+        if (WaitCounter == 0) SendFrame();
         Reply = ReceiveOne(1);
         if (!TimeoutStep()) break;
         if (SocketError() != SocketErrorNone && WaitCounter <= TORepeat) continue;
@@ -727,162 +717,85 @@ struct TAPRequest {
     } catch (const EAbort&) {
       throw;
     } catch (const Exception& e) {
-      Failed(e);
+      MsgWarning(e.Message());
+      Reply = QStringLiteral("ERROR");
+      SkipErrorCheck = true;
     }
-  }
-
-  void Run() {
-    if (Start()) Finish();
-  }
-
-  void Failed(const Exception& AError) {
-    MsgWarning(AError.Message());
-    Reply = QStringLiteral("ERROR");
-    SkipErrorCheck = true;
   }
 };
-
-struct TAPAhead::TImpl {
-  TAPRequest Request;
-  bool HasStream = false;
-  // Ended before anything was sent: Result is the reply.
-  bool Done = false;
-  QString Result;
-  // The first pass went out (TAPRequest::Start); Ended: the request ended there.
-  bool Started = false, Ended = false;
-  bool Received = false;
-  // The request counted in gPending (the one-request guard) and the waiting
-  // sign on, from before the send to the reply.
-  bool Holding = false;
-
-  ~TImpl() { Release(); }
-  void Hold() {
-    ++gPending;
-    AP::WaitIndicator().Enable();
-    Holding = true;
-  }
-  void Release() {
-    if (!std::exchange(Holding, false)) return;
-    AP::WaitIndicator().Disable();
-    --gPending;
-  }
-
-  // What SQLSend does up to the request's run: false when it ends there.
-  bool Prepare(const QString& AStatementID, const QString& ACode, const QString* AStream, const QString& ARowLimit,
-               int ATimeout, int ATORepeat, bool ACompress) {
-    if (ATimeout <= 3000) ATimeout = AP::Timeout;
-    if (ATimeout <= 3000) ATimeout = 3000;
-    if (AP::Application().Terminated() || AP::Terminating) return false;
-    if (!AP::SocketAP()) {
-      MsgError(QStringLiteral("Zainicjuj zmienną AP.SocketAP"));
-      AP::Application().Terminate();
-      return false;
-    }
-
-    Request.StatementID = AStatementID;
-    Request.Code = ACode;
-    Request.RowLimit = ARowLimit;
-    Request.HasStream = HasStream = AStream != nullptr;
-    Request.Body = AStream ? *AStream : QString();
-    Request.Timeout = ATimeout;
-    Request.TORepeat = ATORepeat;
-    Request.Compress = ACompress;
-
-    // A transaction lost with an earlier connection: its rollback has nothing
-    // left to undo on the server, and a begin starts afresh.
-    if (AP::TransactionLost) {
-      if (ACode == QLatin1String("05")) {
-        AP::TransactionLost = false;
-        AP::InTransaction = false;
-        Result = QStringLiteral("OK{#}");
-        return false;
-      }
-      if (ACode == QLatin1String("03")) AP::TransactionLost = false;
-    }
-
-    // Data-rights filter; a refused statement is not sent and is no error.
-    if (!AP::BypassDataRights && AP::OnRequestFilter && AStream && ACode == QLatin1String("02")) {
-      const QString rewritten = AP::OnRequestFilter(Request.Body);
-      if (rewritten.isEmpty()) return false;
-      Request.Body = rewritten;
-      if (AStream == &AP::RequestStream) AP::RequestStream = rewritten;
-    }
-    Request.HasBody = !Request.Body.isEmpty();
-
-    // One request at a time: a request made while another waits gets nothing
-    // and leaves the other alone.
-    if (!GuardOpen()) return false;
-    Hold();
-    // The masking of the logged text runs only for a log that takes it.
-    if (AP::LogQueries && AStream)
-      Log(TLogLevel::ctQuery, ACode + KField + QueryForLog(ACode, Request.Body));
-    return true;
-  }
-
-  QString Finish() {
-    Received = true;
-    if (Done) return Result;
-    if (!Started) Request.Run();
-    else if (!Ended) Request.Finish();
-    const QString reply = Request.Reply;
-    Release();
-    const QString& code = Request.Code;
-    if (AP::LogResponses && HasStream) {
-      if (reply.isEmpty() && !AP::Terminating) {
-        const QString body = QueryForLog(code, Request.Body);
-        MsgError(QStringLiteral("(SQLSend) Aplikacja pośrednia nic nie zwróciła w odpowiedzi !||Pytanie: ") + body);
-        Log(TLogLevel::ctError, QStringLiteral("NO RESPONSE for query: %1!").arg(body));
-      } else {
-        Log(TLogLevel::ctResponse, ReplyForLog(code, Request.Body, reply));
-      }
-    }
-    if (Request.SkipErrorCheck) return reply;
-    if (!IsSuccessWord(FirstHashField(reply))) {
-      // A failed rollback is not rolled back once more.
-      if (AP::InTransaction && code != QLatin1String("05")) AP::Session().RollBack();
-      if (AP::ReportErrors) AP::ShowServerError(reply);
-    }
-    return reply;
-  }
-};
-
-TAPAhead::TAPAhead(std::unique_ptr<TImpl> AImpl) : FImpl(std::move(AImpl)) {}
-
-TAPAhead::~TAPAhead() {
-  if (!FImpl || FImpl->Received) return;
-  try {
-    FImpl->Finish();
-  } catch (...) {
-    // Nothing leaves a destructor; the link stays as the failure left it.
-  }
-}
-
-QString TAPAhead::Receive() {
-  if (FImpl->Received) return QString();
-  return FImpl->Finish();
-}
-
-std::unique_ptr<TAPAhead> AP::SQLSendAhead(const QString& AStatementID, const QString& ACode, const QString* AStream,
-                                           const QString& ARowLimit, int ATimeout, int ATORepeat, bool ACompress) {
-  auto impl = std::make_unique<TAPAhead::TImpl>();
-  if (!impl->Prepare(AStatementID, ACode, AStream, ARowLimit, ATimeout, ATORepeat, ACompress)) {
-    impl->Done = true;
-  } else if (SocketAP()->Connected()) {
-    impl->Started = true;
-    try {
-      impl->Ended = !impl->Request.Start();
-    } catch (...) {
-      impl->Received = true;
-      throw;
-    }
-  }
-  return std::unique_ptr<TAPAhead>(new TAPAhead(std::move(impl)));
-}
 
 void AP::SQLSend(const QString& AStatementID, const QString& ACode, const QString* AStream,
                  const QString& ARowLimit, int ATimeout, int ATORepeat, bool ACompress, QString& AResult) {
   AResult.clear();
-  AResult = SQLSendAhead(AStatementID, ACode, AStream, ARowLimit, ATimeout, ATORepeat, ACompress)->Receive();
+  if (ATimeout <= 3000) ATimeout = Timeout;
+  if (ATimeout <= 3000) ATimeout = 3000;
+  if (Application().Terminated() || Terminating) return;
+  if (!SocketAP()) {
+    MsgError(QStringLiteral("Zainicjuj zmienną AP.SocketAP"));
+    Application().Terminate();
+    return;
+  }
+
+  TAPRequest request;
+  request.StatementID = AStatementID;
+  request.Code = ACode;
+  request.RowLimit = ARowLimit;
+  request.HasStream = AStream != nullptr;
+  request.Body = AStream ? *AStream : QString();
+  request.Timeout = ATimeout;
+  request.TORepeat = ATORepeat;
+  request.Compress = ACompress;
+
+  // A transaction lost with an earlier connection: its rollback has nothing
+  // left to undo on the server, and a begin starts afresh.
+  if (TransactionLost) {
+    if (ACode == QLatin1String("05")) {
+      TransactionLost = false;
+      InTransaction = false;
+      AResult = QStringLiteral("OK{#}");
+      return;
+    }
+    if (ACode == QLatin1String("03")) TransactionLost = false;
+  }
+
+  // Data-rights filter; a refused statement is not sent and is no error.
+  if (!BypassDataRights && OnRequestFilter && AStream && ACode == QLatin1String("02")) {
+    const QString rewritten = OnRequestFilter(request.Body);
+    if (rewritten.isEmpty()) return;
+    request.Body = rewritten;
+    if (AStream == &RequestStream) RequestStream = rewritten;
+  }
+  request.HasBody = !request.Body.isEmpty();
+
+  // One request at a time: a request made while another waits gets nothing
+  // and leaves the other alone.
+  if (!GuardOpen()) return;
+  QString reply;
+  {
+    TPendingGuard pending;
+    TIndicatorGuard indicator;
+    // The masking of the logged text runs only for a log that takes it.
+    if (LogQueries && AStream) Log(TLogLevel::ctQuery, ACode + KField + QueryForLog(ACode, request.Body));
+    request.Run();
+    reply = request.Reply;
+  }
+
+  if (LogResponses && AStream) {
+    if (reply.isEmpty() && !Terminating) {
+      const QString body = QueryForLog(ACode, request.Body);
+      MsgError(QStringLiteral("(SQLSend) Aplikacja pośrednia nic nie zwróciła w odpowiedzi !||Pytanie: ") + body);
+      Log(TLogLevel::ctError, QStringLiteral("NO RESPONSE for query: %1!").arg(body));
+    } else {
+      Log(TLogLevel::ctResponse, ReplyForLog(ACode, request.Body, reply));
+    }
+  }
+  AResult = reply;
+  if (request.SkipErrorCheck) return;
+  if (!IsSuccessWord(FirstHashField(reply))) {
+    // A failed rollback is not rolled back once more.
+    if (InTransaction && ACode != QLatin1String("05")) Session().RollBack();
+    if (ReportErrors) ShowServerError(reply);
+  }
 }
 
 // ---------------------------------------------------------------------------

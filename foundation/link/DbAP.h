@@ -103,14 +103,6 @@ public:
                       const QString& ARowLimit, int ATimeout, int ATORepeat, bool ACompress,
                       QString& AResult);
   static const QString* MakeRequestStream(const QString& AText);
-  // SQLSend in two steps: the request goes out now, with the same checks,
-  // data-rights filter and log, and TAPAhead::Receive waits for its reply and
-  // reports it as SQLSend does; what the caller does in between overlaps the
-  // server's work. Until then no other request starts. With no connection up
-  // nothing is sent now: the restore and the send wait for Receive.
-  static std::unique_ptr<class TAPAhead> SQLSendAhead(const QString& AStatementID, const QString& ACode,
-                                                      const QString* AStream, const QString& ARowLimit,
-                                                      int ATimeout, int ATORepeat, bool ACompress);
 
   // --- reading a reply ---
   static void CutFirstField(QString& AText, QString& AField);
@@ -136,21 +128,4 @@ public:
 
 private:
   friend struct TAPRequest;
-};
-
-// A request of AP::SQLSendAhead. One that ends without Receive has its reply
-// read then, as Receive reads it, so that the next request's reply is its own.
-class TAPAhead {
-public:
-  ~TAPAhead();
-  TAPAhead(const TAPAhead&) = delete;
-  TAPAhead& operator=(const TAPAhead&) = delete;
-  // The reply, as AP::SQLSend gives it; once (later calls give an empty text).
-  QString Receive();
-
-private:
-  friend class AP;
-  struct TImpl;
-  explicit TAPAhead(std::unique_ptr<TImpl> AImpl);
-  std::unique_ptr<TImpl> FImpl;
 };

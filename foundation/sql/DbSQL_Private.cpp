@@ -46,36 +46,21 @@ int NextFieldAsInt(QString& AReply) {
 bool TransactionAborted() { return GTransactionAborted; }
 void SetTransactionAborted(bool AValue) { GTransactionAborted = AValue; }
 
-TStatementAhead::TStatementAhead() = default;
-TStatementAhead::TStatementAhead(TStatementAhead&&) noexcept = default;
-TStatementAhead& TStatementAhead::operator=(TStatementAhead&&) noexcept = default;
-TStatementAhead::~TStatementAhead() = default;
-
-TStatementAhead::TStatementAhead(const QString& AErrorID, const QString& ACode, const QString* AText,
-                                 const QString& ARowLimit, bool ACompress, int ATimeout) {
+QString SendStatement(const QString& AErrorID, const QString& ACode, const QString* AText, const QString& ARowLimit,
+                      bool ACompress, int ATimeout) {
   if (GTransactionAborted) {
     MsgError(QStringLiteral("Transakcja została przerwana przez błąd i wycofana.||"
                             "Polecenie nie zostało wysłane; zakończ transakcję przed następnym poleceniem."));
-    return;
+    return QString();
   }
-  FInTransaction = AP::InTransaction;
-  FAhead = AP::SQLSendAhead(AErrorID, ACode, AText, ARowLimit, ATimeout, 1, ACompress);
-}
-
-QString TStatementAhead::Reply() {
-  if (!FAhead) return QString();
-  const QString reply = FAhead->Receive();
-  FAhead.reset();
+  const bool inTransaction = AP::InTransaction;
+  QString reply;
+  AP::SQLSend(AErrorID, ACode, AText, ARowLimit, ATimeout, 1, ACompress, reply);
   // The link rolls an open transaction back when an error reply arrives, and
   // loses it with the connection: what the caller sends next must not run
   // outside the transaction it believes in.
-  if (FInTransaction && (!AP::InTransaction || AP::TransactionLost)) GTransactionAborted = true;
+  if (inTransaction && (!AP::InTransaction || AP::TransactionLost)) GTransactionAborted = true;
   return reply;
-}
-
-QString SendStatement(const QString& AErrorID, const QString& ACode, const QString* AText, const QString& ARowLimit,
-                      bool ACompress, int ATimeout) {
-  return TStatementAhead(AErrorID, ACode, AText, ARowLimit, ACompress, ATimeout).Reply();
 }
 
 // ---------------------------------------------------------------------------
@@ -99,14 +84,14 @@ QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQuer
   return reply;
 }
 
-TStatementAhead SendSELECTAhead(const QString& AErrorID, int ARowLimit, TQueryOptions AOptions, const QString& AFields,
-                                const QString& ATables, const QString& AWhere, const QString& AStart,
-                                const QString& AOrder, const QString& AGroupBy, int ASkip, const QString& AHaving) {
-  if (AP::Terminating) return TStatementAhead();
+QString SendSELECTReply(const QString& AErrorID, int ARowLimit, TQueryOptions AOptions, const QString& AFields,
+                        const QString& ATables, const QString& AWhere, const QString& AStart, const QString& AOrder,
+                        const QString& AGroupBy, int ASkip, const QString& AHaving) {
+  if (AP::Terminating) return QString();
   if (AFields.isEmpty() || ATables.isEmpty()) {
     MsgError(QStringLiteral("(SendSELECT) Błąd - pusty string. Lista pól: \"%1\"; lista tabel: \"%2\"")
                  .arg(AFields, ATables));
-    return TStatementAhead();
+    return QString();
   }
   TQueryParams p;
   p.RowsLimit = ARowLimit;
@@ -120,17 +105,7 @@ TStatementAhead SendSELECTAhead(const QString& AErrorID, int ARowLimit, TQueryOp
   p.Skip = ASkip;
   p.Having = AHaving;
   // The header knows no negative limit: 0 is the one for "no limit".
-  return TStatementAhead(AErrorID, QStringLiteral("02"),
-                         AP::MakeRequestStream(TDatabase::Driver().GetRawSQLSelectQuery(p)),
-                         QString::number(qMax(ARowLimit, 0)));
-}
-
-QString SendSELECTReply(const QString& AErrorID, int ARowLimit, TQueryOptions AOptions, const QString& AFields,
-                        const QString& ATables, const QString& AWhere, const QString& AStart, const QString& AOrder,
-                        const QString& AGroupBy, int ASkip, const QString& AHaving) {
-  return SendSELECTAhead(AErrorID, ARowLimit, AOptions, AFields, ATables, AWhere, AStart, AOrder, AGroupBy, ASkip,
-                         AHaving)
-      .Reply();
+  return Sent(AErrorID, TDatabase::Driver().GetRawSQLSelectQuery(p), QString::number(qMax(ARowLimit, 0)));
 }
 
 QString SendSELECT_NoRights(const QString& AErrorID, int& ARowCount, int ARowLimit, TQueryOptions AOptions,

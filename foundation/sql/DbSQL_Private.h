@@ -10,26 +10,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <memory>
 
 #include "foundation/sql/QueryOptions.h"
 #include "platform/core/Classes.h"
 #include "platform/core/DateTime.h"
-
-class TAPAhead;
 
 // --- SELECT ---
 QString SendSELECT(const QString& AErrorID, int& ARowCount, int ARowLimit, TQueryOptions AOptions,
                    const QString& AFields, const QString& ATables, const QString& AWhere,
                    const QString& AStart = QString(), const QString& AOrder = QString(),
                    const QString& AGroupBy = QString(), int ASkip = 0, const QString& AHaving = QString());
-// SendSELECTReply in two steps: the statement goes out now, its reply comes
-// from TStatementAhead::Reply (see below).
-class TStatementAhead;
-TStatementAhead SendSELECTAhead(const QString& AErrorID, int ARowLimit, TQueryOptions AOptions, const QString& AFields,
-                                const QString& ATables, const QString& AWhere, const QString& AStart = QString(),
-                                const QString& AOrder = QString(), const QString& AGroupBy = QString(), int ASkip = 0,
-                                const QString& AHaving = QString());
 // SendSELECT for a caller that reads the rows itself: no count of them.
 QString SendSELECTReply(const QString& AErrorID, int ARowLimit, TQueryOptions AOptions, const QString& AFields,
                         const QString& ATables, const QString& AWhere, const QString& AStart = QString(),
@@ -122,27 +112,6 @@ QStringList SQLInGroups(const QString& AField, const QString& AValues);
 // marks the transaction failed when the link rolled it back after an error.
 QString SendStatement(const QString& AErrorID, const QString& ACode, const QString* AText,
                       const QString& ARowLimit = QString(), bool ACompress = true, int ATimeout = 75000);
-// SendStatement in two steps (AP::SQLSendAhead): sent when made, the reply
-// given by Reply, with the same refusal and marking of a failed transaction.
-// What the caller does in between overlaps the server's work; it must send
-// nothing itself (the link refuses a second request meanwhile).
-class TStatementAhead {
-public:
-  // Nothing sent: Reply gives an empty text.
-  TStatementAhead();
-  TStatementAhead(const QString& AErrorID, const QString& ACode, const QString* AText,
-                  const QString& ARowLimit = QString(), bool ACompress = true, int ATimeout = 75000);
-  TStatementAhead(TStatementAhead&&) noexcept;
-  TStatementAhead& operator=(TStatementAhead&&) noexcept;
-  // One whose reply was never asked for has it read and dropped.
-  ~TStatementAhead();
-  // The reply, as SendStatement gives it; once.
-  QString Reply();
-
-private:
-  std::unique_ptr<TAPAhead> FAhead;
-  bool FInTransaction = false;
-};
 // The bypass switch set for one call and put back as it was afterwards, whatever happens.
 template <typename F>
 auto WithoutDataRights(F&& AFunc) -> decltype(AFunc());

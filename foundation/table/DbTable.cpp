@@ -103,47 +103,6 @@ QString CsvCell(const QString& ACell) {
   return u'"' + r + u'"';
 }
 
-// The rows AddSimpleRows takes of a reply, counting at most AMost of them
-// (0: all), and whether "NONEXT" follows the last where it takes them all.
-// A row ends at every "{|}" of the text: no separator overlaps another, so
-// the split finds each one, and only those end rows.
-struct TReplyRows {
-  int Rows = 0;
-  bool NoNext = false;
-};
-TReplyRows CountReplyRows(QStringView ABody, int AMost) {
-  const char16_t* d = ABody.utf16();
-  const qsizetype n = ABody.size();
-  TReplyRows r;
-  qsizetype tail = 0;
-  // A row's "|" is one in a hundred characters or so: the search passes
-  // 32 at a time over the runs that hold none.
-  auto next = [&](qsizetype AFrom) {
-#if defined(__SSE2__)
-    const __m128i bar = _mm_set1_epi16(static_cast<short>(u'|'));
-    auto load = [&](qsizetype AAt) {
-      return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + AAt)), bar);
-    };
-    while (n - AFrom >= 32) {
-      const __m128i any =
-          _mm_or_si128(_mm_or_si128(load(AFrom), load(AFrom + 8)), _mm_or_si128(load(AFrom + 16), load(AFrom + 24)));
-      if (_mm_movemask_epi8(any)) break;
-      AFrom += 32;
-    }
-#endif
-    return FindChar16(d, AFrom, n, u'|');
-  };
-  for (qsizetype at = next(1); at > 0 && at + 1 < n; at = next(at + 1)) {
-    if (d[at - 1] != u'{' || d[at + 1] != u'}') continue;
-    if (AMost > 0 && r.Rows >= AMost) return r;
-    ++r.Rows;
-    tail = at + 2;
-  }
-  if (AMost > 0 && r.Rows >= AMost) return r;
-  r.NoNext = ABody.mid(tail).startsWith(QLatin1String("NONEXT"));
-  return r;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ TReplyBodyReader
@@ -545,16 +504,9 @@ bool TDbTable::ReadFromTable_Limit(int ARowLimit, const QString& AProgressCaptio
 
   const QString id = ADistinct == drmDistinct ? QStringLiteral("ID00100004") : QStringLiteral("ID00100005");
   const TQueryOptions options = ADistinct == drmDistinct ? TQueryOptions(qoForward | qoDistinct) : TQueryOptions(qoForward);
-  auto send = [&](int ASkip) {
-    return SendSELECTAhead(id, page, options, fields, FTable, FSQLCase, QString(), FSort, FGroupBy, ASkip, FHaving);
-  };
-  // Simple rows without a progress bar: the next page's request goes out
-  // before this page is split (its rows counted first), so that the split
-  // runs while the server answers. Nothing the split does sends or shows.
-  const bool ahead = FTableMode == tmSimple && !FProgressOn;
-  TStatementAhead next = send(Count());
   while (true) {
-    QString reply = next.Reply();
+    QString reply =
+        SendSELECTReply(id, page, options, fields, FTable, FSQLCase, QString(), FSort, FGroupBy, Count(), FHaving);
     if (reply.isEmpty()) {
       // The data-rights filter refused the statement: no rows to read. The
       // read is complete, so the caller's cursor loop ends at once.
@@ -571,28 +523,11 @@ bool TDbTable::ReadFromTable_Limit(int ARowLimit, const QString& AProgressCaptio
       ClearRows();
       return false;
     }
-    // A short page ends the read as "NONEXT" does: a server that leaves the
-    // marker out must not make the client ask for the same empty page again.
-    auto more = [&](int ATaken, bool ANoNext, int AHeld) {
-      return !ANoNext && !(limit > 0 && AHeld >= limit) && page > 0 && ATaken >= page;
-    };
-    int sentFor = -1;  // the rows held that the request sent ahead skips
-    if (ahead) {
-      const TReplyRows rows = CountReplyRows(reply, limit > 0 ? limit - Count() : 0);
-      if (more(rows.Rows, rows.NoNext, Count() + rows.Rows)) {
-        sentFor = Count() + rows.Rows;
-        next = send(sentFor);
-      }
-    }
     bool noNext = false;
     const int taken = AddRowsFromReply(reply, limit, noNext);
-    if (!more(taken, noNext, Count())) break;
-    if (sentFor != Count()) {
-      // The count and the split disagree (they cannot): that request's page is
-      // not the next one; its reply is read and dropped.
-      if (sentFor >= 0) next.Reply();
-      next = send(Count());
-    }
+    // A short page ends the read as "NONEXT" does: a server that leaves the
+    // marker out must not make the client ask for the same empty page again.
+    if (noNext || (limit > 0 && Count() >= limit) || page <= 0 || taken < page) break;
   }
   SetCursor(0);
   return true;

@@ -114,11 +114,11 @@ TEST_P(DbTableServerTest, ReadsInPagesUntilNoNext) {
   EXPECT_EQ(limited.GetAsInteger("ID"), 600);
 }
 
-// A table of simple rows sends each next page's request before it splits
-// the page it has: the same requests in the same order as a table of
-// records (which splits first), whether the last page is short, full or cut
-// by the limit; an error or a refusal of a later page ends the read as it
-// did, and the link's next request gets its own reply.
+// A table of simple rows asks for the same pages in the same order as a
+// table of records, whether the last page is short, full or cut by the
+// limit; an error or a refusal of a later page ends the read with no rows
+// (one message for the error, the rights notice for the refusal), and the
+// link's next request gets its own reply.
 TEST_P(DbTableServerTest, SimpleRowsAskForTheSamePagesAsRecordsInTheSameOrder) {
   MakeNumbered("T_AHEAD", 600);
   struct TCase {
