@@ -4,9 +4,9 @@
 // run stays short; the figures worth reading come from 1,000,000): the page
 // after and the page before the row near the start, the middle and the end
 // of the list, and the last page (Last). In the same run the same pages by
-// the engine's best hand-written condition sent the same way (PostgreSQL a
-// row-value comparison, Firebird the disjunction under a leading NAME >= x)
-// and by OFFSET. The list is ordered by the indexed surname, forename, ID;
+// the engine's best hand-written statement sent the same way (BestForm:
+// exact for any rows, each of its ranges an index walk from the row) and by
+// OFFSET. The list is ordered by the indexed surname, forename, ID;
 // some surnames are NULL. Each case: 50 warm runs (--runs=N), median and p95.
 // The students have about 3,000 surnames, as a real list has; with
 // --dup-heavy only the 36 demo surnames, so that a page inside one surname
@@ -135,20 +135,13 @@ public:
     }
     return "  no statement\n";
   }
-  long long NullCount() {
-    if (FNulls < 0) {
-      const auto rows = BodyRows(FServer->Sql("SELECT COUNT(*) FROM E_STUDENTS WHERE NAME IS NULL"));
-      FNulls = rows.empty() ? 0 : std::stoll(rows[0].at(0));
-    }
-    return FNulls;
-  }
   // One page through the universal reader; the IDs it brought.
-  QStringList Read(const QString& ACondition, bool ABackward, const QString& AOrder = kOrder) {
+  QStringList Read(const QString& ACondition, bool ABackward, const QString& AOrder = kOrder,
+                   const QString& ATable = QStringLiteral("E_STUDENTS")) {
     int n = 0;
     bool eol = false;
     UNIVERSAL_ReadCachedRows(FGrid, n, eol, 150, ABackward ? TQueryOptions(qoBackward) : TQueryOptions(qoForward),
-                             kFields, QStringLiteral("E_STUDENTS"), QString(), ACondition, AOrder, QString(),
-                             QString());
+                             kFields, ATable, QString(), ACondition, AOrder, QString(), QString());
     QStringList ids;
     const QString& body = FGrid->FReadData_RESULT;
     for (qsizetype pos = 0; pos < body.size();) {
@@ -220,7 +213,6 @@ private:
   }
 
   bool FPostgres;
-  long long FNulls = -1;
   std::string FProblem;
   TServerFixture* FServer = nullptr;
   std::shared_ptr<TTestSession> FSession;
@@ -230,27 +222,70 @@ private:
 
 QString Quoted(const QString& AText) { return u'\'' + QString(AText).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
-// The engine's best hand-written condition for the page after (or before)
-// the row, among the rows on the row's side of the NULL surnames; with
-// ACrossing (the page reaches the other side) the other side is added, so
-// that the condition stays exact (checked against the reader's page).
-QString BestForm(const TWorld& AWorld, const TWorld::TRowValues& AV, bool ABefore, bool ACrossing) {
+// The engine's best hand-written statement for the page after (or before)
+// the row: its rows exact for whatever rows the table may hold, as a list's
+// statement must be (NAME and FORENAME may hold NULL, ID may not), each
+// side of it a range that walks the index (NAME, FORENAME, ID) from the
+// row. Where no NULL of a column lies on the reading side it is one range
+// (PostgreSQL a row-value comparison, Firebird the disjunction under a
+// leading NAME >= x); where NULLs do (PostgreSQL puts them last, Firebird
+// first), they are a range of their own beside it (a row comparison leaves
+// out a row with a NULL after its first column, and an OR of the two
+// ranges walks no index on either engine), the ranges each ordered and
+// limited to the page and taken together under the list's order, as a
+// derived table the list's statement reads (Table; Condition empty). On
+// Firebird a side of non-NULL surnames starts no index walk: there the two
+// stay one condition.
+struct TBest {
+  QString Table = QStringLiteral("E_STUDENTS");
+  QString Condition;
+};
+
+TBest BestForm(const TWorld& AWorld, const TWorld::TRowValues& AV, bool ABefore) {
+  const bool pg = AWorld.Postgres();
   const QString op = ABefore ? QStringLiteral("<") : QStringLiteral(">");
   const QString b = Quoted(AV.Forename), c = AV.Id;
-  QString form;
+  // NULLs on the reading side: before a value on Firebird, after it on PostgreSQL.
+  const bool nullsAhead = pg != ABefore;
+  QStringList sides;  // the first is the near one
   if (AV.NameNull) {
-    form = AWorld.Postgres()
-               ? QStringLiteral("NAME IS NULL AND (FORENAME, ID) %1 (%2, %3)").arg(op, b, c)
-               : QStringLiteral("NAME IS NULL AND (FORENAME %1 %2 OR (FORENAME = %2 AND ID %1 %3))").arg(op, b, c);
+    if (pg) sides << QStringLiteral("NAME IS NULL AND (FORENAME, ID) %1 (%2, %3)").arg(op, b, c);
+    else
+      sides << QStringLiteral("NAME IS NULL AND (FORENAME %1 %2%3 OR (FORENAME = %2 AND ID %1 %4))")
+                   .arg(op, b, nullsAhead ? QStringLiteral(" OR FORENAME IS NULL") : QString(), c);
+    if (pg && nullsAhead) sides << QStringLiteral("NAME IS NULL AND FORENAME IS NULL");
+    // The surnames that hold a value lie all on the one side of the NULLs.
+    if (!nullsAhead) {
+      if (pg) sides << QStringLiteral("NAME IS NOT NULL");
+      else sides[0] = u'(' + sides[0] + QStringLiteral(") OR NAME IS NOT NULL");
+    }
   } else {
     const QString a = Quoted(AV.Name);
-    form = AWorld.Postgres() ? QStringLiteral("(NAME, FORENAME, ID) %1 (%2, %3, %4)").arg(op, a, b, c)
-                             : QStringLiteral("NAME %1= %2 AND (NAME %1 %2 OR (NAME = %2 AND FORENAME %1 %3) OR "
-                                              "(NAME = %2 AND FORENAME = %3 AND ID %1 %4))")
-                                   .arg(op, a, b, c);
+    if (pg) {
+      sides << QStringLiteral("(NAME, FORENAME, ID) %1 (%2, %3, %4)").arg(op, a, b, c);
+      if (nullsAhead) sides << QStringLiteral("NAME = %1 AND FORENAME IS NULL").arg(a);
+    } else {
+      sides << QStringLiteral("NAME %1= %2 AND (NAME %1 %2 OR (NAME = %2 AND (FORENAME %1 %3%4)) OR "
+                              "(NAME = %2 AND FORENAME = %3 AND ID %1 %5))")
+                   .arg(op, a, b, nullsAhead ? QStringLiteral(" OR FORENAME IS NULL") : QString(), c);
+    }
+    if (nullsAhead) sides << QStringLiteral("NAME IS NULL");
   }
-  if (!ACrossing) return form;
-  return u'(' + form + QStringLiteral(") OR NAME IS ") + (AV.NameNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL"));
+  TBest best;
+  if (sides.size() == 1) {
+    best.Condition = sides[0];
+    return best;
+  }
+  const QString dir = ABefore ? QStringLiteral(" DESC") : QString();
+  const QString order = QStringLiteral(" ORDER BY NAME%1, FORENAME%1, ID%1").arg(dir);
+  QStringList members;
+  for (const QString& side : sides) {
+    const QString from = QStringLiteral(" ") + kFields + QStringLiteral(" FROM E_STUDENTS WHERE ") + side + order;
+    members << (pg ? QStringLiteral("(SELECT") + from + QStringLiteral(" LIMIT 151)")
+                   : QStringLiteral("SELECT * FROM (SELECT FIRST 151") + from + QStringLiteral(") S"));
+  }
+  best.Table = u'(' + members.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") S");
+  return best;
 }
 
 enum TForm { fReader, fBest, fOffset };
@@ -290,13 +325,8 @@ std::function<QStringList()> PrepareRead(TWorld& w, TCase ACase) {
     case fReader: read = [&w, universal, last, ACase] { return w.Read(universal, last || ACase.Up); }; break;
     case fBest: {
       if (last) throw std::runtime_error("no best form of the last page");
-      // Where the NULL surnames lie: last on PostgreSQL, first on Firebird.
-      const long long nulls = w.NullCount();
-      const long long from = ACase.Up ? pos - 150 : pos + 1, to = from + 149;
-      const long long border = w.Postgres() ? GStudents - nulls : nulls;  // the first position of the second part
-      const bool crossing = from < border && to >= border;
-      const QString best = BestForm(w, v, ACase.Up, crossing);
-      read = [&w, best, ACase] { return w.Read(best, ACase.Up); };
+      const TBest best = BestForm(w, v, ACase.Up);
+      read = [&w, best, ACase] { return w.Read(best.Condition, ACase.Up, kOrder, best.Table); };
       break;
     }
     case fOffset: {
@@ -314,10 +344,9 @@ std::function<QStringList()> PrepareRead(TWorld& w, TCase ACase) {
   if (got != reference) throw std::runtime_error("the page differs from the reader's");
   for (int i = 0; i < 2; ++i) read();
   static std::set<std::string> explained;
-  const std::string which = std::string(kFormNames[ACase.Form]) + ACase.Place + (ACase.Up ? "up" : "down");
-  if (GExplain && explained.insert(which).second)
-    std::printf("%s %s%s\n%s", kFormNames[ACase.Form], ACase.Place, ACase.Up ? " up" : " down",
-                w.ExplainLast().c_str());
+  const std::string which = std::string(w.Postgres() ? "PostgreSQL " : "Firebird ") + kFormNames[ACase.Form] + " " +
+                            ACase.Place + (ACase.Up ? " up" : " down");
+  if (GExplain && explained.insert(which).second) std::printf("%s\n%s", which.c_str(), w.ExplainLast().c_str());
   return read;
 }
 

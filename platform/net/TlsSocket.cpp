@@ -260,18 +260,26 @@ void TTLSSocket::Send(const QByteArray& AData) {
   }
 }
 
-TTLSSocket::TReceive TTLSSocket::Fill(qint64 ADeadline) {
-  char chunk[16384];
+namespace {
+// The most a TLS record carries.
+constexpr qsizetype kTlsRecord = 16384;
+// A read for a reply's head: its length and separator, and a little more.
+constexpr qsizetype kHeadRead = 64;
+}  // namespace
+
+TTLSSocket::TReceive TTLSSocket::Fill(qint64 ADeadline, qsizetype AInto) {
+  // Each read takes the bytes straight into the buffer: a head's few first
+  // (the rest of the record stays decrypted and pending in the session),
+  // then the envelope's rest into the room its length reserved.
+  const qsizetype want = AInto > 0 ? std::min(AInto, kTlsRecord) : kHeadRead;
   for (;;) {
     ERR_clear_error();
+    const qsizetype held = FBuffer.size();
+    FBuffer.resize(held + want);
     size_t got = 0;
-    const int rc = SSL_read_ex(FImpl->Ssl, chunk, sizeof chunk, &got);
-    if (rc == 1) {
-      FBuffer.append(chunk, qsizetype(got));
-      // Take what else is already decrypted without another wait.
-      if (SSL_pending(FImpl->Ssl) > 0) continue;
-      return TReceive::Ok;
-    }
+    const int rc = SSL_read_ex(FImpl->Ssl, FBuffer.data() + held, size_t(want), &got);
+    FBuffer.resize(held + (rc == 1 ? qsizetype(got) : 0));
+    if (rc == 1) return TReceive::Ok;
     const int err = SSL_get_error(FImpl->Ssl, rc);
     if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
       if (!WaitFd(FImpl->Fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, ADeadline)) {
@@ -331,7 +339,7 @@ TTLSSocket::TReceive TTLSSocket::ReceiveLengthPrefixed(QByteArray& AData, int AT
   // Room for the whole envelope at once, not grown chunk by chunk.
   FBuffer.reserve(body + qsizetype(n));
   while (FBuffer.size() - body < n) {
-    const TReceive r = Fill(deadline);
+    const TReceive r = Fill(deadline, body + qsizetype(n) - FBuffer.size());
     if (r != TReceive::Ok) return r;
   }
   if (FBuffer.size() == body + qsizetype(n)) {

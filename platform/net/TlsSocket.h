@@ -77,8 +77,9 @@ private:
   struct TImpl;
   void SetError(int ACode, const QString& AText);
   [[noreturn]] void Fail(int ACode, const QString& AText);
-  // Pulls whatever is readable into the buffer, waiting until ADeadline.
-  TReceive Fill(qint64 ADeadline);
+  // Reads into the buffer, waiting until ADeadline: at most AInto bytes
+  // (0: a reply's head), straight into its room past its bytes.
+  TReceive Fill(qint64 ADeadline, qsizetype AInto = 0);
 
   std::unique_ptr<TImpl> FImpl;
   int FTimeout = 2000;

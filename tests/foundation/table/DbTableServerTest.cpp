@@ -114,6 +114,79 @@ TEST_P(DbTableServerTest, ReadsInPagesUntilNoNext) {
   EXPECT_EQ(limited.GetAsInteger("ID"), 600);
 }
 
+// A table of simple rows asks for the same pages in the same order as a
+// table of records, whether the last page is short, full or cut by the
+// limit; an error or a refusal of a later page ends the read with no rows
+// (one message for the error, the rights notice for the refusal), and the
+// link's next request gets its own reply.
+TEST_P(DbTableServerTest, SimpleRowsAskForTheSamePagesAsRecordsInTheSameOrder) {
+  MakeNumbered("T_AHEAD", 600);
+  struct TCase {
+    const char* Name;
+    const char* Where;
+    int Limit;
+    int Rows;
+  } cases[] = {
+      {"a short last page", "ID > 0", -1, 600},
+      {"a full last page", "ID <= 500", -1, 500},
+      {"one full page", "ID <= 250", -1, 250},
+      {"no rows", "ID > 600", -1, 0},
+      {"cut by the limit at a page's end", "ID > 0", 500, 500},
+      {"cut by the limit inside a page", "ID > 0", 260, 260},
+  };
+  auto requests = [&] {
+    QStringList out;
+    for (const auto& e : Server->RequestLog())
+      if (e.Code == "02") out << QString::fromStdString(e.RowLimit + " " + e.Body);
+    return out;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList logs[2];
+    QList<int> ids[2];
+    for (int mode = 0; mode < 2; ++mode) {
+      TDbTable t("T_AHEAD", "ID,NME", "ID", c.Where, "ID");
+      t.SetTableMode(mode == 0 ? tmFullTable : tmSimple);
+      ClearLog();
+      ASSERT_TRUE(t.ReadFromTable_Limit(c.Limit, QString(), QString(), drmNormal, true));
+      logs[mode] = requests();
+      for (int i = 0; i < t.Count(); ++i) ids[mode] << t.GetField(i, "ID").toInt();
+    }
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(ids[1].size(), c.Rows);
+    EXPECT_EQ(ids[1], ids[0]);
+    if (!ids[1].isEmpty()) EXPECT_EQ(ids[1].back(), ids[1].size());
+  }
+  EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join("\n").toStdString();
+
+  // The second page's statement broken, or refused, on its way out.
+  const QString second = Postgres() ? "OFFSET 250" : "SKIP 250";
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "refused" : "an error");
+    AP::OnRequestFilter = [&](const QString& AStatement) {
+      if (!AStatement.contains("T_AHEAD", Qt::CaseInsensitive) || !AStatement.contains(second)) return AStatement;
+      return refuse ? QString() : QString(AStatement).replace("T_AHEAD", "T_NO_SUCH_TABLE", Qt::CaseInsensitive);
+    };
+    QStringList ignorable;
+    TDbTableUI::ErrorIgn = [&](const QString& AKey, const QString&) { ignorable << AKey; };
+    Msgs->Clear();
+    ClearLog();
+    TDbTable t("T_AHEAD", "ID,NME", "ID", QString(), "ID");
+    t.SetTableMode(tmSimple);
+    EXPECT_EQ(t.ReadFromTable(), refuse);
+    EXPECT_EQ(t.Count(), 0);
+    AP::OnRequestFilter = {};
+    EXPECT_EQ(requests().size(), refuse ? 1 : 2);
+    EXPECT_EQ(ignorable, refuse ? QStringList{"!ERR-TBL-RIGHT"} : QStringList());
+    EXPECT_EQ(Msgs->Boxes().size(), refuse ? 0 : 1) << Msgs->Boxes().join("\n").toStdString();
+    int rows = 0;
+    const QString own = SendSELECT("ID-AHEAD", rows, 10, qoForward, "ID", "T_AHEAD", "ID > 590", QString(), "ID");
+    const auto got = BodyRows(own.toStdString());
+    ASSERT_EQ(got.size(), 10u) << own.left(200).toStdString();
+    EXPECT_EQ(got.front().at(0), "591");
+  }
+}
+
 // Others delete and insert rows between the pages of a long read: the read
 // still returns exactly the rows of the moment it began, each once, and the
 // server runs the statement once for all its pages.
