@@ -140,6 +140,16 @@ public:
   }
   virtual TResult TakeSent() { return Execute(FSentSql, FSentParams); }
   // ---- end of the statement sent ahead ----
+  // ---- Rows read in place ----
+  // The rows of statement ASql given to AOnRow one at a time, each value a
+  // view (nullopt: a database null) valid only during the call, so that a
+  // caller that only looks at the values or writes them out makes no string
+  // of each. The rows and failures are Execute's; the statement's own count
+  // of rows is given back.
+  using TValueView = std::optional<std::string_view>;
+  using TRowViews = std::function<void(const TValueView* ARow, std::size_t AColumns)>;
+  virtual long long ReadRows(const std::string& ASql, const TRowViews& AOnRow);
+  // ---- end of the rows read in place ----
   // Runs one statement. AMaxRows > 0 stops fetching after that many rows.
   // Outside a transaction the statement commits on its own.
   virtual TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams = {},

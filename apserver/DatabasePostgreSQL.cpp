@@ -151,6 +151,23 @@ public:
     return Finish(res.get(), FSentSql, 0, false);
   }
 
+  // Execute's statement, its query's rows taken from the result as views.
+  long long ReadRows(const std::string& ASql, const TRowViews& AOnRow) override {
+    struct TLooking {
+      const TRowViews*& At;
+      ~TLooking() { At = nullptr; }
+    } looking{FOnRow = &AOnRow};
+    TResult r = Execute(ASql, {}, 0);
+    looking.At = nullptr;
+    // Rows that came as values: those of a statement that is not a query.
+    std::vector<TValueView> views;
+    for (const TRow& row : r.Rows) {
+      views.assign(row.begin(), row.end());
+      AOnRow(views.data(), views.size());
+    }
+    return r.Affected;
+  }
+
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
     CloseCursor();
     // Inside a transaction a failed statement must not spoil the transaction
@@ -811,6 +828,22 @@ private:
     // grows, not a batch at a time.
     const std::size_t need = AInto.Rows.size() + static_cast<std::size_t>(ATo - AFrom);
     if (need > AInto.Rows.capacity()) AInto.Rows.reserve(std::max(need, AInto.Rows.capacity() * 2));
+    if (AQuery && FOnRow) {
+      // Rows read in place: none is kept.
+      std::vector<TValueView> views(AInto.Columns);
+      for (int i = AFrom; i < ATo; ++i) {
+        for (int c = 0; c < columns; ++c) {
+          // A null has length 0: only an empty value asks whether it is one.
+          const int length = PQgetlength(ARes, i, c);
+          if (length == 0 && PQgetisnull(ARes, i, c))
+            views[c].reset();
+          else
+            views[c].emplace(PQgetvalue(ARes, i, c), static_cast<std::size_t>(length));
+        }
+        (*FOnRow)(views.data(), views.size());
+      }
+      return;
+    }
     if (AQuery && FRowText) {
       std::size_t size = 0;  // the last row's, room for the next
       for (int i = AFrom; i < ATo; ++i) AppendRowText(AInto, ARes, i, size);
@@ -854,6 +887,8 @@ private:
 
   std::string FConnInfo;
   PGconn* FConn = nullptr;
+  // Who takes the rows of the query being read in place (ReadRows).
+  const TRowViews* FOnRow = nullptr;
   std::map<std::string, std::string> FPrepared;  // statements sent ahead, by text: their prepared names
   TRepeatedQueries FRepeated;
   bool FExplicit = false;
