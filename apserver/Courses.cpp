@@ -383,41 +383,46 @@ TSession::TBody TSession::Units(const std::string& ABody, bool ACompress) {
   const auto flagOf = [&](TValueView v) { return IsTrueView(v) ? yes1 : no1; };
   if (!units.Rows.empty()) {
     // The rows are read in place: each goes into its list as it is read.
-    StatementDb().ReadRows("SELECT CODE, NAME, SNAME FROM D_OFFER WHERE " + InLists("CODE", offers),
-                           [&titles](const TValueView* r, std::size_t) {
-                             titles[std::string(View(r[0]))] = {std::string(View(r[1])), std::string(View(r[2]))};
-                           });
+    // The three queries go together: the database runs the later ones while
+    // the rows of the earlier are put into their lists.
     const TUnitKeys ofTeachers = UnitKeys("S", unitIds, pg), ofMeetings = UnitKeys("D", unitIds, pg);
     teachers.reserve(units.Rows.size());
-    StatementDb().ReadRows(
-        "SELECT S.SEM, S.UTS_CD, T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
-        "D_UTSTCH S" + ofTeachers.Join + " LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD" + ofTeachers.Where +
-        " ORDER BY S.ID", [&](const TValueView* r, std::size_t) {
-      std::string& list = teachers[unitKey(r[0], r[1])];
-      if (!list.empty()) list += kList;
-      list.append(View(r[2])).append(kItem).append(View(r[3])).append(kItem);
-      AppendNumber(list, r[4]);
-      std::string_view code = View(r[5]);
-      while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
-      list.append(kItem).append(code).append(kItem);
-      AppendNumber(list, r[6]);
-      list.append(kItem).append(flagOf(r[7])).append(kItem).append(flagOf(r[8])).append(kItem);
-      AppendNumber(list, r[9]);
-      list.append(kItem);
-      AppendNumber(list, r[10]);
-    });
     meetings.reserve(units.Rows.size());
-    StatementDb().ReadRows(
-        "SELECT D.SEM, D.UTS_CD, D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
-        "D_UTSDAY D" + ofMeetings.Join + ofMeetings.Where + " ORDER BY D.ID", [&](const TValueView* r, std::size_t) {
-      std::string& list = meetings[unitKey(r[0], r[1])];
-      if (!list.empty()) list += kList;
-      list.append(View(r[2]).substr(0, 10)).append(kItem);
-      AppendNumber(list, r[3]);
-      list.append(kItem);
-      AppendNumber(list, r[4]);
-      for (std::size_t i = 5; i <= 9; ++i) list.append(kItem).append(View(r[i]));
-    });
+    std::vector<TDbSession::TQueryRows> queries;
+    queries.push_back({"SELECT CODE, NAME, SNAME FROM D_OFFER WHERE " + InLists("CODE", offers),
+                       [&titles](const TValueView* r, std::size_t) {
+                         titles[std::string(View(r[0]))] = {std::string(View(r[1])), std::string(View(r[2]))};
+                       }});
+    queries.push_back(
+        {"SELECT S.SEM, S.UTS_CD, T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
+         "D_UTSTCH S" + ofTeachers.Join + " LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD" + ofTeachers.Where +
+             " ORDER BY S.ID",
+         [&](const TValueView* r, std::size_t) {
+           std::string& list = teachers[unitKey(r[0], r[1])];
+           if (!list.empty()) list += kList;
+           list.append(View(r[2])).append(kItem).append(View(r[3])).append(kItem);
+           AppendNumber(list, r[4]);
+           std::string_view code = View(r[5]);
+           while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+           list.append(kItem).append(code).append(kItem);
+           AppendNumber(list, r[6]);
+           list.append(kItem).append(flagOf(r[7])).append(kItem).append(flagOf(r[8])).append(kItem);
+           AppendNumber(list, r[9]);
+           list.append(kItem);
+           AppendNumber(list, r[10]);
+         }});
+    queries.push_back({"SELECT D.SEM, D.UTS_CD, D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM "
+                       "FROM D_UTSDAY D" + ofMeetings.Join + ofMeetings.Where + " ORDER BY D.ID",
+                       [&](const TValueView* r, std::size_t) {
+                         std::string& list = meetings[unitKey(r[0], r[1])];
+                         if (!list.empty()) list += kList;
+                         list.append(View(r[2]).substr(0, 10)).append(kItem);
+                         AppendNumber(list, r[3]);
+                         list.append(kItem);
+                         AppendNumber(list, r[4]);
+                         for (std::size_t i = 5; i <= 9; ++i) list.append(kItem).append(View(r[i]));
+                       }});
+    StatementDb().ReadRowsOfEach(queries);
   }
 
   // Compressed as it is made, where the client takes it so.

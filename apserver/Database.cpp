@@ -28,6 +28,10 @@ long long TDbSession::ReadRows(const std::string& ASql, const TRowViews& AOnRow)
   return r.Kind == TResult::TKind::Count ? r.Affected : static_cast<long long>(r.Rows.size());
 }
 
+void TDbSession::ReadRowsOfEach(const std::vector<TQueryRows>& AQueries) {
+  for (const TQueryRows& q : AQueries) ReadRows(q.Sql, q.OnRow);
+}
+
 std::unique_ptr<TDbSession> OpenSession(const TDbConfig& AConfig) {
   return AConfig.Dialect == TDialect::Firebird ? OpenFirebird(AConfig) : OpenPostgreSQL(AConfig);
 }

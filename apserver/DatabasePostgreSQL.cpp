@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <list>
 #include <map>
 #include <memory>
@@ -166,6 +167,60 @@ public:
       AOnRow(views.data(), views.size());
     }
     return r.Affected;
+  }
+
+  // Outside a transaction the queries go as one pipeline (one implicit
+  // transaction, one snapshot); each result is read as it comes while the
+  // database works on the next. Inside one each runs under its savepoint.
+  void ReadRowsOfEach(const std::vector<TQueryRows>& AQueries) override {
+    if (FExplicit || FBinaryResults || AQueries.size() < 2) return TDbSession::ReadRowsOfEach(AQueries);
+    CloseCursor();
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    RestorePinned();
+    if (PQenterPipelineMode(FConn) != 1) Throw(nullptr);
+    std::size_t queued = 0;
+    while (queued < AQueries.size() &&
+           PQsendQueryParams(FConn, AQueries[queued].Sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1)
+      ++queued;
+    // What libpq says of a send that failed, before the results overwrite it.
+    const std::string refused = queued == AQueries.size() ? std::string() : PQerrorMessage(FConn);
+    TPgResult failed;            // the first query that failed
+    std::exception_ptr thrown;   // what a reader of the rows threw
+    if (PQpipelineSync(FConn) == 1) {
+      for (std::size_t i = 0; i < queued; ++i) {
+        TPgResult res(PQgetResult(FConn));
+        while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
+        if (failed || thrown) continue;  // the rest only drained
+        const auto st = PQresultStatus(res.get());
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+          failed = std::move(res);
+          continue;
+        }
+        try {
+          struct TLooking {
+            const TRowViews*& At;
+            ~TLooking() { At = nullptr; }
+          } looking{FOnRow = &AQueries[i].OnRow};
+          TResult none;
+          AppendRows(none, res.get(), 0, PQntuples(res.get()), true);
+        } catch (...) {
+          thrown = std::current_exception();
+        }
+      }
+      TPgResult end(PQgetResult(FConn));
+    }
+    if (PQexitPipelineMode(FConn) != 1) {
+      // Answers the pipeline still owes: the connection is past use.
+      const std::string msg = PQerrorMessage(FConn);
+      PQfinish(FConn);
+      FConn = nullptr;
+      throw EDbError(EDbError::TKind::ConnectionLost, msg);
+    }
+    if (thrown) std::rethrow_exception(thrown);
+    if (failed || PQstatus(FConn) != CONNECTION_OK) Throw(failed.get());
+    if (!refused.empty()) throw EDbError(EDbError::TKind::Other, refused);
+    CheckPinned();
   }
 
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
@@ -824,10 +879,6 @@ private:
   void AppendRows(TResult& AInto, const PGresult* ARes, int AFrom, int ATo, bool AQuery) const {
     AInto.Columns = static_cast<std::size_t>(PQnfields(ARes));
     const int columns = static_cast<int>(AInto.Columns);
-    // Room for the rows: a read of many batches grows its rows as a vector
-    // grows, not a batch at a time.
-    const std::size_t need = AInto.Rows.size() + static_cast<std::size_t>(ATo - AFrom);
-    if (need > AInto.Rows.capacity()) AInto.Rows.reserve(std::max(need, AInto.Rows.capacity() * 2));
     if (AQuery && FOnRow) {
       // Rows read in place: none is kept.
       std::vector<TValueView> views(AInto.Columns);
@@ -844,6 +895,10 @@ private:
       }
       return;
     }
+    // Room for the rows: a read of many batches grows its rows as a vector
+    // grows, not a batch at a time.
+    const std::size_t need = AInto.Rows.size() + static_cast<std::size_t>(ATo - AFrom);
+    if (need > AInto.Rows.capacity()) AInto.Rows.reserve(std::max(need, AInto.Rows.capacity() * 2));
     if (AQuery && FRowText) {
       std::size_t size = 0;  // the last row's, room for the next
       for (int i = AFrom; i < ATo; ++i) AppendRowText(AInto, ARes, i, size);

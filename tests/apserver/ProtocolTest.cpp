@@ -963,6 +963,17 @@ TEST_P(Protocol, TheUnitsOfASemesterComeTheSameCompressedOrNotWithTheirTexts) {
   ASSERT_EQ(pageRows.size(), 50u);  // more follow: no NONEXT
   EXPECT_EQ(pageRows, std::vector<std::vector<std::string>>(rows.begin(), rows.begin() + 50));
 
+  // The last of the lists' queries failing (its column renamed meanwhile)
+  // fails the request alone: the link and its session go on. (On Firebird
+  // a view over the column keeps it from being renamed.)
+  if (!Fb()) {
+    ASSERT_EQ(S->Sql("ALTER TABLE D_UTSDAY RENAME COLUMN REM TO REM_GONE").rfind("OK{#}", 0), 0u);
+    const auto failed = Link->Request("15", "50" + ask, "", 0, true);
+    EXPECT_EQ(failed.Text().rfind("ERROR{#}", 0), 0u) << failed.Text().substr(0, 200);
+    ASSERT_EQ(S->Sql("ALTER TABLE D_UTSDAY RENAME COLUMN REM_GONE TO REM").rfind("OK{#}", 0), 0u);
+    EXPECT_EQ(BodyRows(Link->Request("15", "50" + ask, "", 0, true).Text()), pageRows);
+  }
+
   for (const std::string& t : generated) S->Sql("DELETE FROM " + t);
   EXPECT_EQ(Count(generated[4]), 0);
 }
