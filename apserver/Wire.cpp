@@ -579,7 +579,10 @@ void TDeflatingBody::Hand() {
 
 std::string TDeflatingBody::Finish(std::string& ADeflated) {
   ADeflated.clear();
-  if (FCompress && FHanded < FBody.Text().size()) Hand();
+  // A text shorter than the threshold is shorter in Windows-1250 too: it
+  // goes as it is, and nothing of it need be handed on.
+  const std::size_t size = FBody.Text().size();
+  if (FCompress && FHanded < size && (FStream || size >= kCompressThreshold)) Hand();
   if (FStream && FStream->Fed() >= kCompressThreshold) {
     ADeflated = FStream->Finish();
     return {};

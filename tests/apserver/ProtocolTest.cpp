@@ -959,6 +959,7 @@ TEST_P(Protocol, TheUnitsOfASemesterComeTheSameCompressedOrNotWithTheirTexts) {
   EXPECT_EQ(plain.Body.find('\r'), std::string::npos);
 
   const auto page = Link->Request("15", "50" + ask, "", 0, true);
+  EXPECT_FALSE(page.Compressed);  // too short to be worth it
   const auto pageRows = BodyRows(page.Text());
   ASSERT_EQ(pageRows.size(), 50u);  // more follow: no NONEXT
   EXPECT_EQ(pageRows, std::vector<std::vector<std::string>>(rows.begin(), rows.begin() + 50));
