@@ -38,10 +38,14 @@ std::string FirstChar(const std::string& s) {
   return s.substr(0, n);
 }
 
-std::string_view View(const TValue& v) { return v ? std::string_view(*v) : std::string_view(); }
+using TValueView = TDbSession::TValueView;
+
+std::string_view View(TValueView v) { return v ? *v : std::string_view(); }
+
+bool IsTrueView(TValueView v) { return v && (*v == "T" || *v == "t"); }
 
 // Number(v) appended.
-void AppendNumber(std::string& AOut, const TValue& v) {
+void AppendNumber(std::string& AOut, TValueView v) {
   if (!v) {
     AOut += '0';
     return;
@@ -298,7 +302,7 @@ TSession::TBody TSession::StudyCourses(const std::string& ABody) {
 // text; destination; teacher; day; offer block; groups; major set; main
 // units; main unit code. Units come one a row, teachers and meetings as
 // "{$}" lists of "{!}" items, then "NONEXT" when no row is left.
-TSession::TBody TSession::Units(const std::string& ABody) {
+TSession::TBody TSession::Units(const std::string& ABody, bool ACompress) {
   const auto f = SplitFields(ABody);
   const auto limit = Int(Field(f, 0)), semester = Int(Field(f, 1)), virtualUnits = Int(Field(f, 2));
   if (!limit || !semester) return {Err("B009:Błędne parametry polecenia 15")};
@@ -371,52 +375,60 @@ TSession::TBody TSession::Units(const std::string& ABody) {
   std::unordered_map<std::string, std::string> teachers, meetings;
   constexpr std::string_view kItem = "{!}", kList = "{$}";
   std::string key, number;
-  const auto unitKey = [&key](const TValue& ASem, const TValue& ACode) -> const std::string& {
+  const auto unitKey = [&key](TValueView ASem, TValueView ACode) -> const std::string& {
     key.assign(View(ASem)).append(1, '_').append(View(ACode));
     return key;
   };
   const std::string_view yes1 = pg ? "t" : "T", no1 = pg ? "f" : "N";
-  const auto flagOf = [&](const TValue& v) { return IsTrue(v) ? yes1 : no1; };
+  const auto flagOf = [&](TValueView v) { return IsTrueView(v) ? yes1 : no1; };
   if (!units.Rows.empty()) {
-    TResult o = StatementDb().Execute("SELECT CODE, NAME, SNAME FROM D_OFFER WHERE " + InLists("CODE", offers));
-    for (const TRow& r : o.Rows) titles[Text(r[0])] = {Text(r[1]), Text(r[2])};
+    // The rows are read in place: each goes into its list as it is read.
+    // The three queries go together: the database runs the later ones while
+    // the rows of the earlier are put into their lists.
     const TUnitKeys ofTeachers = UnitKeys("S", unitIds, pg), ofMeetings = UnitKeys("D", unitIds, pg);
-    TResult t = StatementDb().Execute(
-        "SELECT S.SEM, S.UTS_CD, T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
-        "D_UTSTCH S" + ofTeachers.Join + " LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD" + ofTeachers.Where +
-        " ORDER BY S.ID");
     teachers.reserve(units.Rows.size());
-    for (const TRow& r : t.Rows) {
-      std::string& list = teachers[unitKey(r[0], r[1])];
-      if (!list.empty()) list += kList;
-      list.append(View(r[2])).append(kItem).append(View(r[3])).append(kItem);
-      AppendNumber(list, r[4]);
-      std::string_view code = View(r[5]);
-      while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
-      list.append(kItem).append(code).append(kItem);
-      AppendNumber(list, r[6]);
-      list.append(kItem).append(flagOf(r[7])).append(kItem).append(flagOf(r[8])).append(kItem);
-      AppendNumber(list, r[9]);
-      list.append(kItem);
-      AppendNumber(list, r[10]);
-    }
-    TResult d = StatementDb().Execute(
-        "SELECT D.SEM, D.UTS_CD, D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM FROM "
-        "D_UTSDAY D" + ofMeetings.Join + ofMeetings.Where + " ORDER BY D.ID");
     meetings.reserve(units.Rows.size());
-    for (const TRow& r : d.Rows) {
-      std::string& list = meetings[unitKey(r[0], r[1])];
-      if (!list.empty()) list += kList;
-      list.append(View(r[2]).substr(0, 10)).append(kItem);
-      AppendNumber(list, r[3]);
-      list.append(kItem);
-      AppendNumber(list, r[4]);
-      for (std::size_t i = 5; i <= 9; ++i) list.append(kItem).append(View(r[i]));
-    }
+    std::vector<TDbSession::TQueryRows> queries;
+    queries.push_back({"SELECT CODE, NAME, SNAME FROM D_OFFER WHERE " + InLists("CODE", offers),
+                       [&titles](const TValueView* r, std::size_t) {
+                         titles[std::string(View(r[0]))] = {std::string(View(r[1])), std::string(View(r[2]))};
+                       }});
+    queries.push_back(
+        {"SELECT S.SEM, S.UTS_CD, T.NAME, T.FORENAME, T.DEGREE, S.TCH_CD, T.ENG, S.MAIN, S.TEACHES, S.HR, S.CX FROM "
+         "D_UTSTCH S" + ofTeachers.Join + " LEFT JOIN E_TEACHERS T ON T.CODE = S.TCH_CD" + ofTeachers.Where +
+             " ORDER BY S.ID",
+         [&](const TValueView* r, std::size_t) {
+           std::string& list = teachers[unitKey(r[0], r[1])];
+           if (!list.empty()) list += kList;
+           list.append(View(r[2])).append(kItem).append(View(r[3])).append(kItem);
+           AppendNumber(list, r[4]);
+           std::string_view code = View(r[5]);
+           while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+           list.append(kItem).append(code).append(kItem);
+           AppendNumber(list, r[6]);
+           list.append(kItem).append(flagOf(r[7])).append(kItem).append(flagOf(r[8])).append(kItem);
+           AppendNumber(list, r[9]);
+           list.append(kItem);
+           AppendNumber(list, r[10]);
+         }});
+    queries.push_back({"SELECT D.SEM, D.UTS_CD, D.UDATE, D.DOW, D.PARITY, D.TMFROM, D.TMTO, D.OBJ_CD, D.PLC_CD, D.REM "
+                       "FROM D_UTSDAY D" + ofMeetings.Join + ofMeetings.Where + " ORDER BY D.ID",
+                       [&](const TValueView* r, std::size_t) {
+                         std::string& list = meetings[unitKey(r[0], r[1])];
+                         if (!list.empty()) list += kList;
+                         list.append(View(r[2]).substr(0, 10)).append(kItem);
+                         AppendNumber(list, r[3]);
+                         list.append(kItem);
+                         AppendNumber(list, r[4]);
+                         for (std::size_t i = 5; i <= 9; ++i) list.append(kItem).append(View(r[i]));
+                       }});
+    StatementDb().ReadRowsOfEach(queries);
   }
 
-  TBodyBuilder b;
-  const auto numberOf = [&number](const TValue& v) -> const std::string& {
+  // Compressed as it is made, where the client takes it so.
+  TDeflatingBody body(ACompress);
+  TBodyBuilder& b = body.Body();
+  const auto numberOf = [&number](TValueView v) -> const std::string& {
     number.clear();
     AppendNumber(number, v);
     return number;
@@ -426,15 +438,17 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     return it == ALists.end() ? std::string_view() : std::string_view(it->second);
   };
   for (const TRow& r : units.Rows) {
-    b.Field(View(r[0])).Field(View(r[1])).Field(View(r[2])).Field(flagOf(r[3]));
-    for (std::size_t i = 4; i <= 6; ++i) b.Field(numberOf(r[i]));
+    // The integer, timestamp and flag columns and the numbers made of them
+    // hold no CR LF: they go as they are.
+    b.Plain(View(r[0])).Plain(View(r[1])).Field(View(r[2])).Plain(flagOf(r[3]));
+    for (std::size_t i = 4; i <= 6; ++i) b.Plain(numberOf(r[i]));
     b.Field(View(r[7]));
-    for (std::size_t i = 8; i <= 10; ++i) b.Field(numberOf(r[i]));
-    b.Field(flagOf(r[11]));
-    for (std::size_t i = 12; i <= 17; ++i) b.Field(numberOf(r[i]));
+    for (std::size_t i = 8; i <= 10; ++i) b.Plain(numberOf(r[i]));
+    b.Plain(flagOf(r[11]));
+    for (std::size_t i = 12; i <= 17; ++i) b.Plain(numberOf(r[i]));
     for (std::size_t i = 18; i <= 21; ++i) b.Field(View(r[i]));
-    b.Field(flagOf(r[22]));
-    for (std::size_t i = 23; i <= 25; ++i) b.Field(View(r[i]));
+    b.Plain(flagOf(r[22]));
+    for (std::size_t i = 23; i <= 25; ++i) b.Plain(View(r[i]));
     const auto title = titles.find(Text(r[7]));
     number.clear();
     if (title != titles.end()) number.append(title->second.first).append(kList).append(title->second.second);
@@ -444,14 +458,17 @@ TSession::TBody TSession::Units(const std::string& ABody) {
     AppendNumber(number, r[26]);
     number.append(kItem);
     AppendNumber(number, r[27]);
-    b.Field(number);
+    b.Plain(number);
     const bool autoEnrolled = mainCode.empty() ? IsTrue(r[28]) : View(r[28]) == "1";
     const std::string& unit = unitKey(r[1], r[2]);
-    b.Field(listOf(teachers, unit)).Field(listOf(meetings, unit)).Field(autoEnrolled ? yes1 : no1);
+    b.Field(listOf(teachers, unit)).Field(listOf(meetings, unit)).Plain(autoEnrolled ? yes1 : no1);
     b.EndRow();
+    body.RowEnded();
   }
   if (!more) b.Field("NONEXT");
-  return {b.Take()};
+  TBody reply;
+  reply.Text = body.Finish(reply.Deflated);
+  return reply;
 }
 
 // "51": teacher code; semester; date "yyyy-mm-dd" (empty: the latest row,

@@ -18,6 +18,20 @@ std::optional<TDialect> ParseDialect(const std::string& AName) {
 
 void TRowText::Converted(std::string& ARow, std::string_view AValue) const { AppendField(ARow, AValue, Cp1250); }
 
+long long TDbSession::ReadRows(const std::string& ASql, const TRowViews& AOnRow) {
+  const TResult r = Execute(ASql);
+  std::vector<TValueView> views;
+  for (const TRow& row : r.Rows) {
+    views.assign(row.begin(), row.end());
+    AOnRow(views.data(), views.size());
+  }
+  return r.Kind == TResult::TKind::Count ? r.Affected : static_cast<long long>(r.Rows.size());
+}
+
+void TDbSession::ReadRowsOfEach(const std::vector<TQueryRows>& AQueries) {
+  for (const TQueryRows& q : AQueries) ReadRows(q.Sql, q.OnRow);
+}
+
 std::unique_ptr<TDbSession> OpenSession(const TDbConfig& AConfig) {
   return AConfig.Dialect == TDialect::Firebird ? OpenFirebird(AConfig) : OpenPostgreSQL(AConfig);
 }

@@ -159,6 +159,27 @@ public:
   // A pending check is let go, a failed one forgotten.
   void EndCheck() { FCheck = TCheckState::None; }
   // ---- end of the check before the next statement ----
+
+  // ---- Rows read in place ----
+  // The rows of statement ASql given to AOnRow one at a time, each value a
+  // view (nullopt: a database null) valid only during the call, so that a
+  // caller that only looks at the values or writes them out makes no string
+  // of each. The rows and failures are Execute's; the statement's own count
+  // of rows is given back.
+  using TValueView = std::optional<std::string_view>;
+  using TRowViews = std::function<void(const TValueView* ARow, std::size_t AColumns)>;
+  virtual long long ReadRows(const std::string& ASql, const TRowViews& AOnRow);
+  // The rows of each query of AQueries read in place as ReadRows reads
+  // them, one query after the other. Where the session can (PostgreSQL
+  // outside a transaction) the queries go to the database together, in one
+  // round trip, and it runs the later ones while the rows of the earlier
+  // are looked at; the first failure fails the call.
+  struct TQueryRows {
+    std::string Sql;
+    TRowViews OnRow;
+  };
+  virtual void ReadRowsOfEach(const std::vector<TQueryRows>& AQueries);
+  // ---- end of the rows read in place ----
   // Runs one statement. AMaxRows > 0 stops fetching after that many rows.
   // Outside a transaction the statement commits on its own.
   virtual TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams = {},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <list>
 #include <map>
 #include <memory>
@@ -155,6 +156,77 @@ public:
   }
 
   bool ChecksAhead() const override { return true; }
+
+  // Execute's statement, its query's rows taken from the result as views.
+  long long ReadRows(const std::string& ASql, const TRowViews& AOnRow) override {
+    struct TLooking {
+      const TRowViews*& At;
+      ~TLooking() { At = nullptr; }
+    } looking{FOnRow = &AOnRow};
+    TResult r = Execute(ASql, {}, 0);
+    looking.At = nullptr;
+    // Rows that came as values: those of a statement that is not a query.
+    std::vector<TValueView> views;
+    for (const TRow& row : r.Rows) {
+      views.assign(row.begin(), row.end());
+      AOnRow(views.data(), views.size());
+    }
+    return r.Affected;
+  }
+
+  // Outside a transaction the queries go as one pipeline (one implicit
+  // transaction, one snapshot); each result is read as it comes while the
+  // database works on the next. Inside one each runs under its savepoint.
+  void ReadRowsOfEach(const std::vector<TQueryRows>& AQueries) override {
+    if (FExplicit || FBinaryResults || AQueries.size() < 2) return TDbSession::ReadRowsOfEach(AQueries);
+    CloseCursor();
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    RestorePinned();
+    if (PQenterPipelineMode(FConn) != 1) Throw(nullptr);
+    std::size_t queued = 0;
+    while (queued < AQueries.size() &&
+           PQsendQueryParams(FConn, AQueries[queued].Sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1)
+      ++queued;
+    // What libpq says of a send that failed, before the results overwrite it.
+    const std::string refused = queued == AQueries.size() ? std::string() : PQerrorMessage(FConn);
+    TPgResult failed;            // the first query that failed
+    std::exception_ptr thrown;   // what a reader of the rows threw
+    if (PQpipelineSync(FConn) == 1) {
+      for (std::size_t i = 0; i < queued; ++i) {
+        TPgResult res(PQgetResult(FConn));
+        while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
+        if (failed || thrown) continue;  // the rest only drained
+        const auto st = PQresultStatus(res.get());
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+          failed = std::move(res);
+          continue;
+        }
+        try {
+          struct TLooking {
+            const TRowViews*& At;
+            ~TLooking() { At = nullptr; }
+          } looking{FOnRow = &AQueries[i].OnRow};
+          TResult none;
+          AppendRows(none, res.get(), 0, PQntuples(res.get()), true);
+        } catch (...) {
+          thrown = std::current_exception();
+        }
+      }
+      TPgResult end(PQgetResult(FConn));
+    }
+    if (PQexitPipelineMode(FConn) != 1) {
+      // Answers the pipeline still owes: the connection is past use.
+      const std::string msg = PQerrorMessage(FConn);
+      PQfinish(FConn);
+      FConn = nullptr;
+      throw EDbError(EDbError::TKind::ConnectionLost, msg);
+    }
+    if (thrown) std::rethrow_exception(thrown);
+    if (failed || PQstatus(FConn) != CONNECTION_OK) Throw(failed.get());
+    if (!refused.empty()) throw EDbError(EDbError::TKind::Other, refused);
+    CheckPinned();
+  }
 
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
     CloseCursor();
@@ -977,6 +1049,22 @@ private:
   void AppendRows(TResult& AInto, const PGresult* ARes, int AFrom, int ATo, bool AQuery) const {
     AInto.Columns = static_cast<std::size_t>(PQnfields(ARes));
     const int columns = static_cast<int>(AInto.Columns);
+    if (AQuery && FOnRow) {
+      // Rows read in place: none is kept.
+      std::vector<TValueView> views(AInto.Columns);
+      for (int i = AFrom; i < ATo; ++i) {
+        for (int c = 0; c < columns; ++c) {
+          // A null has length 0: only an empty value asks whether it is one.
+          const int length = PQgetlength(ARes, i, c);
+          if (length == 0 && PQgetisnull(ARes, i, c))
+            views[c].reset();
+          else
+            views[c].emplace(PQgetvalue(ARes, i, c), static_cast<std::size_t>(length));
+        }
+        (*FOnRow)(views.data(), views.size());
+      }
+      return;
+    }
     // Room for the rows: a read of many batches grows its rows as a vector
     // grows, not a batch at a time.
     const std::size_t need = AInto.Rows.size() + static_cast<std::size_t>(ATo - AFrom);
@@ -1024,6 +1112,8 @@ private:
 
   std::string FConnInfo;
   PGconn* FConn = nullptr;
+  // Who takes the rows of the query being read in place (ReadRows).
+  const TRowViews* FOnRow = nullptr;
   std::map<std::string, std::string> FPrepared;  // statements sent ahead, by text: their prepared names
   TRepeatedQueries FRepeated;
   bool FExplicit = false;

@@ -290,7 +290,8 @@ private:
   TBody RefreshGenerator(const std::string& ABody);
   // Courses.cpp
   TBody StudyCourses(const std::string& ABody);
-  TBody Units(const std::string& ABody);
+  // ACompress: the client takes a compressed reply.
+  TBody Units(const std::string& ABody, bool ACompress = false);
   TBody TeacherHistory(const std::string& ABody);
   // Didactics.cpp
   TBody ChangeKey(const std::string& ABody);

@@ -514,7 +514,7 @@ TSession::TBody TSession::Dispatch(const TRequest& ARequest) {
   }
   if (code == "03" || code == "04" || code == "05") return Transaction(code);
   if (code == "14") return StudyCourses(body);
-  if (code == "15") return Units(body);
+  if (code == "15") return Units(body, ARequest.Compress);
   if (code == "51") return TeacherHistory(body);
   if (code == "07") return ChangeKey(body);
   if (code == "08") return DeleteCascade(body);

@@ -356,9 +356,6 @@ std::string BuildReplyDeflated(const TReplyHead& AHead, std::string_view ADeflat
 // has seen, not by how the input came), by one thread at a time: the
 // compressing thread while the deflater is fed, then Finish's caller.
 struct TDeflater::TStream {
-  // Chunks of this size go to the compressing thread as they fill.
-  static constexpr std::size_t kChunk = 256 * 1024;
-
   z_stream Z{};
   bool Ready = false;
   std::string Out;
@@ -447,7 +444,7 @@ struct TDeflater::TStream {
   }
 };
 
-TDeflater::TDeflater() : FStream(std::make_unique<TStream>()) {}
+TDeflater::TDeflater(std::size_t AChunk) : FStream(std::make_unique<TStream>()), FChunkSize(std::max<std::size_t>(AChunk, 1)) {}
 
 TDeflater::~TDeflater() = default;
 
@@ -458,13 +455,13 @@ void TDeflater::Feed(std::string_view APiece) {
   // The first chunk grows as it fills (most bodies are short); after it,
   // each comes at its full size.
   while (!APiece.empty()) {
-    const std::size_t take = std::min(APiece.size(), TStream::kChunk - FChunk.size());
+    const std::size_t take = std::min(APiece.size(), FChunkSize - FChunk.size());
     FChunk.append(APiece.data(), take);
     APiece.remove_prefix(take);
-    if (FChunk.size() == TStream::kChunk) {
+    if (FChunk.size() == FChunkSize) {
       Hand(std::move(FChunk));
       FChunk = std::string();
-      FChunk.reserve(TStream::kChunk);
+      FChunk.reserve(FChunkSize);
     }
   }
 }
@@ -569,6 +566,28 @@ void AppendField(std::string& AOut, std::string_view AValue, bool ACp1250) {
 TBodyBuilder& TBodyBuilder::Field(std::string_view AValue) {
   AppendField(FText, AValue);
   return *this;
+}
+
+void TDeflatingBody::Hand() {
+  const std::string& text = FBody.Text();
+  if (!FStream) FStream.emplace(kPiece);
+  FPiece.clear();
+  AppendCp1250(FPiece, std::string_view(text).substr(FHanded));
+  FStream->Feed(FPiece);
+  FHanded = text.size();
+}
+
+std::string TDeflatingBody::Finish(std::string& ADeflated) {
+  ADeflated.clear();
+  // A text shorter than the threshold is shorter in Windows-1250 too: it
+  // goes as it is, and nothing of it need be handed on.
+  const std::size_t size = FBody.Text().size();
+  if (FCompress && FHanded < size && (FStream || size >= kCompressThreshold)) Hand();
+  if (FStream && FStream->Fed() >= kCompressThreshold) {
+    ADeflated = FStream->Finish();
+    return {};
+  }
+  return FBody.Take();
 }
 
 bool IsIdentifier(std::string_view AText) {

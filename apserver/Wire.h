@@ -85,7 +85,8 @@ std::string Deflate(std::string_view AData);
 // than one chunk is compressed by Finish, on the caller's thread.
 class TDeflater {
 public:
-  TDeflater();
+  // AChunk: the size of the chunks handed to the compressing thread.
+  explicit TDeflater(std::size_t AChunk = 256 * 1024);
   ~TDeflater();
   TDeflater(const TDeflater&) = delete;
   TDeflater& operator=(const TDeflater&) = delete;
@@ -100,6 +101,7 @@ private:
   std::unique_ptr<TStream> FStream;
   std::string FChunk;  // gathered, not yet handed on
   std::size_t FFed = 0;
+  std::size_t FChunkSize;
 };
 // The reply as BuildReply makes it of a body it compresses, from the body
 // compressed already.
@@ -133,6 +135,12 @@ public:
   explicit TBodyBuilder(std::string_view AStatus = "OK") { Field(AStatus); }
   // A value followed by "{#}"; CR LF inside it becomes "{@}".
   TBodyBuilder& Field(std::string_view AValue);
+  // A value that cannot hold CR LF (a number, a date, a flag), as Field
+  // writes it, without looking for them.
+  TBodyBuilder& Plain(std::string_view AValue) {
+    FText.append(AValue).append(kFieldSep);
+    return *this;
+  }
   TBodyBuilder& Null() { return Field("null"); }
   TBodyBuilder& EndRow() {
     FText += kRowSep;
@@ -144,6 +152,36 @@ public:
 private:
   std::string FText;
 };
+
+// ---- A reply body compressed while it is built ----
+// A body of fields and rows in UTF-8 that, when the client takes compressed
+// replies, goes to a TDeflater in Windows-1250 a piece at a time as its rows
+// end, so that the compressing runs beside the building of the rest. Its
+// reply is the one the whole text would get: compressed when the client
+// allows it and the Windows-1250 body is at least kCompressThreshold long.
+class TDeflatingBody {
+public:
+  explicit TDeflatingBody(bool ACompress) : FCompress(ACompress) {}
+  TBodyBuilder& Body() { return FBody; }
+  // After a row's end: what has gathered since the last piece goes on when
+  // it is long enough.
+  void RowEnded() {
+    if (FCompress && FBody.Text().size() - FHanded >= kPiece) Hand();
+  }
+  // The body ended: its compressed form in ADeflated and nothing given back,
+  // or the UTF-8 text (ADeflated left empty).
+  std::string Finish(std::string& ADeflated);
+
+private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  void Hand();
+  bool FCompress;
+  TBodyBuilder FBody{};
+  std::size_t FHanded = 0;  // the text's bytes handed on
+  std::optional<TDeflater> FStream;
+  std::string FPiece;  // the piece in Windows-1250
+};
+// ---- end of the reply body compressed while it is built ----
 
 // Whether AText is a plain SQL identifier (letters, digits, "_" and "$",
 // not starting with a digit), so it may be put into a statement.

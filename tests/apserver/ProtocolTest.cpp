@@ -912,6 +912,73 @@ TEST_P(Protocol, TheGeneratedFacultyIsMadeOnceWithItsUnitsMeetingsAndModificatio
   EXPECT_EQ(Count(teachers), 0);
 }
 
+// "15" over a generated faculty: the units of a semester in one reply long
+// enough to be compressed (while it is made), the same bytes either way; a
+// teacher's name and a meeting's remark keep their Polish letters and their
+// CR LF ("{@}") inside the lists, the numbers and flags as they are; a page
+// of the units is the front of the whole list.
+TEST_P(Protocol, TheUnitsOfASemesterComeTheSameCompressedOrNotWithTheirTexts) {
+  const std::string generated[] = {"D_DUTY_DIFF WHERE CODE BETWEEN 'BT0000' AND 'BT9999'",
+                                   "D_UTSDAY WHERE UTS_CD BETWEEN 'BU00000' AND 'BU99999'",
+                                   "D_UTSTCH WHERE UTS_CD BETWEEN 'BU00000' AND 'BU99999'",
+                                   "D_UNITS WHERE CODE BETWEEN 'BU00000' AND 'BU99999'",
+                                   "E_TEACHERS WHERE CODE BETWEEN 'BT0000' AND 'BT9999'"};
+  ASSERT_EQ(S->Control("teachers 100"), "100");
+  // Long remarks on the other meetings make the reply long enough.
+  std::string pad;
+  while (pad.size() < 150) pad += "Zajęcia w sali ";
+  S->Sql("UPDATE D_UTSDAY SET REM = '" + pad.substr(0, 150) +
+         "' WHERE SEM = 20281 AND UTS_CD BETWEEN 'BU00001' AND 'BU99999'");
+  const std::string crlf = Fb() ? "'sala' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Łódź 7'" : "E'sala\\r\\nŁódź 7'";
+  ASSERT_EQ(S->Sql("UPDATE D_UTSDAY SET REM = " + crlf + " WHERE SEM = 20281 AND UTS_CD = 'BU00000'"), "OK{#}1{#}");
+  ASSERT_EQ(S->Sql("UPDATE E_TEACHERS SET NAME = 'Żółćwicz', FORENAME = 'Jęk' WHERE CODE = 'BT0000'"), "OK{#}1{#}");
+  Login();
+  const std::string ask = "{#}20281{#}1{#}1{#}AND CODE BETWEEN 'BU00000' AND 'BU99999'{#}{#}1{#}{#}{#}{#}{#}{#}0{#}";
+  const auto plain = Link->Request("15", "0" + ask, "", 0, false);
+  const auto packed = Link->Request("15", "0" + ask, "", 0, true);
+  ASSERT_TRUE(plain.Received && packed.Received);
+  EXPECT_GE(plain.Body.size(), apserver::kCompressThreshold);
+  EXPECT_FALSE(plain.Compressed);
+  EXPECT_TRUE(packed.Compressed);
+  EXPECT_EQ(packed.Body, plain.Body);
+  const auto rows = BodyRows(plain.Text());
+  ASSERT_EQ(rows.size(), 200u);  // two units a teacher, then NONEXT
+  EXPECT_EQ(plain.Body.substr(plain.Body.size() - 12), "{|}NONEXT{#}");
+  const std::vector<std::string>& first = rows.front();
+  ASSERT_EQ(first.size(), 31u);
+  EXPECT_EQ(first[1], "20281");
+  EXPECT_EQ(first[2], "BU00000");
+  EXPECT_EQ(first[3], Fb() ? "N" : "f");  // not virtual
+  EXPECT_EQ(first[5], "9");               // the faculty
+  EXPECT_NE(first[28].find("Żółćwicz{!}Jęk{!}"), std::string::npos) << first[28];
+  const std::string remark = "{!}sala{@}Łódź 7";
+  ASSERT_GT(first[29].size(), remark.size());
+  EXPECT_EQ(first[29].substr(first[29].size() - remark.size()), remark);
+  // The letters went in Windows-1250, the line break as "{@}".
+  EXPECT_NE(plain.Body.find("sala{@}\xA3\xF3" "d\x9F 7{#}"), std::string::npos);
+  EXPECT_EQ(plain.Body.find('\r'), std::string::npos);
+
+  const auto page = Link->Request("15", "50" + ask, "", 0, true);
+  EXPECT_FALSE(page.Compressed);  // too short to be worth it
+  const auto pageRows = BodyRows(page.Text());
+  ASSERT_EQ(pageRows.size(), 50u);  // more follow: no NONEXT
+  EXPECT_EQ(pageRows, std::vector<std::vector<std::string>>(rows.begin(), rows.begin() + 50));
+
+  // The last of the lists' queries failing (its column renamed meanwhile)
+  // fails the request alone: the link and its session go on. (On Firebird
+  // a view over the column keeps it from being renamed.)
+  if (!Fb()) {
+    ASSERT_EQ(S->Sql("ALTER TABLE D_UTSDAY RENAME COLUMN REM TO REM_GONE").rfind("OK{#}", 0), 0u);
+    const auto failed = Link->Request("15", "50" + ask, "", 0, true);
+    EXPECT_EQ(failed.Text().rfind("ERROR{#}", 0), 0u) << failed.Text().substr(0, 200);
+    ASSERT_EQ(S->Sql("ALTER TABLE D_UTSDAY RENAME COLUMN REM_GONE TO REM").rfind("OK{#}", 0), 0u);
+    EXPECT_EQ(BodyRows(Link->Request("15", "50" + ask, "", 0, true).Text()), pageRows);
+  }
+
+  for (const std::string& t : generated) S->Sql("DELETE FROM " + t);
+  EXPECT_EQ(Count(generated[4]), 0);
+}
+
 TEST_P(Protocol, ScriptedRepliesAndTheRequestLog) {
   // Scripted replies keep the rules of the session: nothing before the login.
   S->Control("script 15\t*\tOK{#}scripted{#}");
