@@ -181,6 +181,7 @@ public:
     if (FExplicit || FBinaryResults || AQueries.size() < 2) return TDbSession::ReadRowsOfEach(AQueries);
     CloseCursor();
     if (!FConn) Connect();
+    CheckAlone();  // a check waiting for the session's next statement comes first
     if (FSent) DropSent();
     RestorePinned();
     if (PQenterPipelineMode(FConn) != 1) Throw(nullptr);
