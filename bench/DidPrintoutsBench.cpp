@@ -374,12 +374,29 @@ private:
     // On PostgreSQL the new rows are vacuumed as well as analyzed, as the
     // autovacuum would soon have done: left to it, it comes at some point of
     // the measured runs (an index-only read of the semester records fetching
-    // every row from the table before, none after).
-    if (FPostgres)
-      for (const char* t : {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER", "D_PLACES", "D_UNITS", "D_UTSDAY",
-                            "D_STDSEM"})
-        if (const std::string r = FServer->Sql(std::string("VACUUM ANALYZE ") + t); r.rfind("OK", 0) != 0)
-          throw std::runtime_error("VACUUM ANALYZE " + std::string(t) + ": " + r);
+    // every row from the table before, none after). Right after the inserts
+    // a page may not be marked all-visible yet (their commits not yet
+    // flushed, the cluster commits asynchronously): vacuumed again until
+    // every page is.
+    if (FPostgres) VacuumAll();
+  }
+  void VacuumAll() {
+    static const char* const kTables[] = {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER",
+                                          "D_PLACES",   "D_UNITS",   "D_UTSDAY", "D_STDSEM"};
+    std::string names;
+    for (const char* t : kTables) names += std::string(names.empty() ? "'" : ",'") + t + "'";
+    for (int attempt = 0;; ++attempt) {
+      for (const char* t : kTables) Ok(std::string("VACUUM ANALYZE ") + t);
+      const std::string left = FServer->Sql(
+          "SELECT SUM(GREATEST(C.RELPAGES - C.RELALLVISIBLE, 0)) FROM PG_CLASS C WHERE UPPER(C.RELNAME) IN (" + names +
+          ") AND C.RELKIND = 'r'");
+      if (left.rfind("OK{#}0{#}", 0) == 0) return;
+      if (attempt == 20) {
+        std::fprintf(stderr, "warning: pages of the new rows left not all-visible: %s\n", left.c_str());
+        return;
+      }
+      FServer->Sql("SELECT PG_SLEEP(0.2)");
+    }
   }
 
   void Activate() {
