@@ -17,6 +17,8 @@
 // count (--list-students=N; six times --students unless given, 3,000 at
 // the default), those past --students without courses and each with the
 // semester records of two earlier semesters (the latest of which it prints).
+// --show prints the requests the student list and the room grid send,
+// through the window and bare.
 
 #include <benchmark/benchmark.h>
 
@@ -85,13 +87,23 @@ QString StudentsWhere(long long ACount) {
       .arg(kFirstAlbum + ACount - 1);
 }
 
-// Rows 0 .. 9999 of both dialects, as one SELECT (digits joined).
-std::string Numbers(bool APostgres) {
+// Rows 0 .. 10^k - 1 of both dialects as one SELECT (k digits joined), k
+// the fewest that reach ABelow (at most 4): a statement that takes a few
+// rows of it for each of many students has Firebird make only as many rows
+// as it needs (it keeps the limit on N outside the joined digits).
+std::string Numbers(bool APostgres, long long ABelow = 10000) {
   const std::string one = APostgres ? "" : " FROM RDB$DATABASE";
   std::string digits = "SELECT 0 AS I" + one;
   for (int d = 1; d <= 9; ++d) digits += " UNION ALL SELECT " + std::to_string(d) + one;
-  return "SELECT A.I * 1000 + B.I * 100 + C.I * 10 + D.I AS N FROM (" + digits + ") A, (" + digits + ") B, (" +
-         digits + ") C, (" + digits + ") D";
+  std::string n = "D.I", from = "(" + digits + ") D";
+  long long reach = 10;
+  for (const char* alias : {"C", "B", "A"}) {
+    if (reach >= ABelow) break;
+    n = std::string(alias) + ".I * " + std::to_string(reach) + " + " + n;
+    from = "(" + digits + ") " + alias + ", " + from;
+    reach *= 10;
+  }
+  return "SELECT " + n + " AS N FROM " + from;
 }
 
 // A copy of a course set as "14" gave it: every field of each course.
@@ -317,10 +329,11 @@ private:
   // the register's semester (offers BD01 .. BD40, two forms), one mark each.
   void MakeStudents() {
     const std::string n = Numbers(FPostgres);
+    const std::string courses = Numbers(FPostgres, kCourses), two = Numbers(FPostgres, 2);
     const std::string f = FPostgres ? "false" : "'N'";
     Ok("INSERT INTO D_OFFER (CODE, NAME, SNAME, ENG_NAME, GER_NAME, FRA_NAME) SELECT 'BD' || LPAD(CAST(N + 1 AS "
        "VARCHAR(2)), 2, '0'), 'Przedmiot ' || CAST(N + 1 AS VARCHAR(2)), 'P' || CAST(N + 1 AS VARCHAR(2)), 'Course ' "
-       "|| CAST(N + 1 AS VARCHAR(2)), 'Kurs', 'Cours' FROM (" + n + ") X WHERE N < " + std::to_string(kCourses));
+       "|| CAST(N + 1 AS VARCHAR(2)), 'Kurs', 'Cours' FROM (" + courses + ") X WHERE N < " + std::to_string(kCourses));
     Ok("INSERT INTO E_STUDENTS (UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, "
        "PROFILE, SEMNO, SEM, STATUS, REC_KIND) SELECT S.UNV, " + std::to_string(kFirstAlbum) +
        " + X.N, S.DEGNO, 'Student' || CAST(X.N AS VARCHAR(6)), S.FORENAME, S.SEX, S.FAC, S.MJR, "
@@ -332,7 +345,7 @@ private:
        "'BD' || LPAD(CAST(X.N + 1 AS VARCHAR(2)), 2, '0') || '01', " + kSem.toStdString() + ", " + f +
        ", 'BD' || LPAD(CAST(X.N + 1 AS VARCHAR(2)), 2, '0'), 1 + MOD(X.N, 2), S.UNV, S.ALBUM, S.DEGNO, S.FAC, S.MJR, "
        "S.BRANCH, S.SPC, S.SPZ, S.STYP, S.SSYS, 'T001', 30, 2, 1, 1, 1, " + f + ", " + f + ", " + f +
-       ", " + f + ", 1, 1 FROM E_STUDENTS S, (" + n + ") X WHERE " + StudentsWhere(GStudents).toStdString() +
+       ", " + f + ", 1, 1 FROM E_STUDENTS S, (" + courses + ") X WHERE " + StudentsWhere(GStudents).toStdString() +
        " AND X.N < " + std::to_string(kCourses));
     Ok("INSERT INTO D_CRSMRK (CRS_ID, MARK_NO, MARK, KIND, PDATE) SELECT C.ID, CASE WHEN C.CLOSING = 2 THEN 10 ELSE 1 "
        "END, 4, CASE WHEN C.CLOSING = 2 THEN 2 ELSE 1 END, CAST('2024-02-01' AS DATE) FROM D_COURSES C WHERE C.UNV = 1 "
@@ -343,7 +356,7 @@ private:
     // prints (the others have none of their own: one in six, as new ones).
     if (ListStudents() > GStudents)
       Ok("INSERT INTO D_STDSEM (ALBUM, UNV, DEGNO, FAC, MJR, SPC, SPZ, SSYS, STYP, SEMNO, SEM) SELECT S.ALBUM, S.UNV, "
-         "S.DEGNO, S.FAC, S.MJR, S.SPC, S.SPZ, S.SSYS, S.STYP, X.N + 1, 20231 + X.N FROM E_STUDENTS S, (" + n +
+         "S.DEGNO, S.FAC, S.MJR, S.SPC, S.SPZ, S.SSYS, S.STYP, X.N + 1, 20231 + X.N FROM E_STUDENTS S, (" + two +
          ") X WHERE S.UNV = 1 AND S.DEGNO = 1 AND S.ALBUM BETWEEN '" + std::to_string(kFirstAlbum + GStudents) +
          "' AND '" + std::to_string(kFirstAlbum + ListStudents() - 1) + "' AND X.N < 2");
     // The rooms, their classes and meetings.
@@ -358,10 +371,32 @@ private:
        kSem.toStdString() + ", " + unit + ", 1 + MOD(N, 4), 1 + MOD(N, 3), 1 + MOD(N / 200, 5), CASE MOD(N / 1000, 2) "
        "WHEN 0 THEN '08:00' ELSE '09:45' END, CASE MOD(N / 1000, 2) WHEN 0 THEN '09:30' ELSE '11:15' END, 'BG', " +
        room + " FROM (" + n + ") X WHERE N < " + std::to_string(kMeetings));
-    if (FPostgres)
-      for (const char* t : {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER", "D_PLACES", "D_UNITS", "D_UTSDAY",
-                            "D_STDSEM"})
-        FServer->Sql(std::string("ANALYZE ") + t);
+    // On PostgreSQL the new rows are vacuumed as well as analyzed, as the
+    // autovacuum would soon have done: left to it, it comes at some point of
+    // the measured runs (an index-only read of the semester records fetching
+    // every row from the table before, none after). Right after the inserts
+    // a page may not be marked all-visible yet (their commits not yet
+    // flushed, the cluster commits asynchronously): vacuumed again until
+    // every page is.
+    if (FPostgres) VacuumAll();
+  }
+  void VacuumAll() {
+    static const char* const kTables[] = {"E_STUDENTS", "D_COURSES", "D_CRSMRK", "D_OFFER",
+                                          "D_PLACES",   "D_UNITS",   "D_UTSDAY", "D_STDSEM"};
+    std::string names;
+    for (const char* t : kTables) names += std::string(names.empty() ? "'" : ",'") + t + "'";
+    for (int attempt = 0;; ++attempt) {
+      for (const char* t : kTables) Ok(std::string("VACUUM ANALYZE ") + t);
+      const std::string left = FServer->Sql(
+          "SELECT SUM(GREATEST(C.RELPAGES - C.RELALLVISIBLE, 0)) FROM PG_CLASS C WHERE UPPER(C.RELNAME) IN (" + names +
+          ") AND C.RELKIND = 'r'");
+      if (left.rfind("OK{#}0{#}", 0) == 0) return;
+      if (attempt == 20) {
+        std::fprintf(stderr, "warning: pages of the new rows left not all-visible: %s\n", left.c_str());
+        return;
+      }
+      FServer->Sql("SELECT PG_SLEEP(0.2)");
+    }
   }
 
   void Activate() {
@@ -403,6 +438,7 @@ private:
       if (ListStudents() > GStudents && LastLine("MAX_STUDENT_SEM_CD") != QStringLiteral("20232"))
         throw std::runtime_error("the list printed no latest semester");
       LoadForBuilders();
+      if (GShow) ShowRequests();
     } catch (const std::exception& e) {
       Active() = nullptr;
       FProblem = e.what();
@@ -429,6 +465,17 @@ private:
   static QString LastLine(const char* AName) {
     const TVariable* v = VariableCUBE().FindVariable(QString::fromLatin1(AName));
     return v && v->SL && v->SL->Count() > 0 ? v->SL->Get(v->SL->Count() - 1).trimmed() : QString();
+  }
+  // --show: the requests each case sends through the window and bare.
+  void ShowRequests() {
+    for (TCase c : {cListaZGrida, cRoomGrid})
+      for (const bool window : {true, false}) {
+        FServer->Control("log-clear");
+        window ? RunCase(c) : Bare(c);
+        std::printf("%s/%s %s:\n", FPostgres ? "PostgreSQL" : "Firebird", kCaseNames[c], window ? "window" : "bare");
+        for (const auto& e : FServer->RequestLog())
+          std::printf("  %s [%s %s] %s\n", e.Code.c_str(), e.RowLimit.c_str(), e.Run.c_str(), e.Body.c_str());
+      }
   }
   std::string Boxes() const { return FMessages->Boxes().join(u'\n').toStdString(); }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -60,12 +62,19 @@ inline bool IsNullText(QStringView AValue) {
   return (AValue[0] == u'n' || AValue[0] == u'N') && IsNullTextOfItsSize(AValue);
 }
 // Whether two cells hold one text, compared in place without a call (most
-// cells are short).
+// cells are short), four characters at a time.
 inline bool SameCellText(QStringView A, QStringView B) {
   const qsizetype n = A.size();
   if (n != B.size()) return false;
   const char16_t *a = A.utf16(), *b = B.utf16();
-  for (qsizetype i = 0; i < n; ++i)
+  qsizetype i = 0;
+  for (; i + 4 <= n; i += 4) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
     if (a[i] != b[i]) return false;
   return true;
 }
