@@ -298,17 +298,30 @@ public:
                                        std::size_t AMaxRows) override {
     if (FExplicit || ABase.rfind("SELECT ", 0) != 0) return std::nullopt;
     CloseCursor();
-    StartTransaction(FCursorTr, TTransactionKind::Snapshot);
+    // A read-only snapshot where the statement may only read (as Execute's
+    // queries); a first page whose write the engine refuses there runs again
+    // in a snapshot that may write, as it always ran.
+    bool reading = MayOnlyRead(ASql);
     TResult r;
-    try {
-      TPrepared prepared;
-      Prepare(prepared, FCursorTr, ASql);
-      r = Run(prepared, {}, AMaxRows, &FCursorTr);
-    } catch (...) {
-      ISC_STATUS_ARRAY st;
-      if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
-      FCursorTr = 0;
-      throw;
+    while (true) {
+      StartTransaction(FCursorTr, reading ? TTransactionKind::ReadingSnapshot : TTransactionKind::Snapshot);
+      try {
+        TPrepared prepared;
+        Prepare(prepared, FCursorTr, ASql);
+        r = Run(prepared, {}, AMaxRows, &FCursorTr);
+        break;
+      } catch (const EReadOnlyRefused&) {
+        ISC_STATUS_ARRAY st;
+        if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
+        FCursorTr = 0;
+        if (!reading) throw;
+        reading = false;
+      } catch (...) {
+        ISC_STATUS_ARRAY st;
+        if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
+        FCursorTr = 0;
+        throw;
+      }
     }
     FPendingBase = ABase;
     FPendingSkip = r.Rows.size();

@@ -433,12 +433,19 @@ TEST_P(Guard, ReadsOutsideATransactionSeeWhatWasCommittedBeforeThem) {
     ASSERT_EQ(proc.rfind("OK{#}", 0), 0u) << proc;
     EXPECT_EQ(BodyRows(S->Sql("SELECT X FROM GUARD_KEPT_P")), (TRows{{"1"}}));
     EXPECT_EQ(BodyRows(S->Sql("SELECT COUNT(*) FROM GUARD_KEPT WHERE A = 9")), (TRows{{"1"}}));
+    // ... and as the first page of a paged read.
+    S->Sql("GRANT INSERT ON GUARD_KEPT TO PROCEDURE GUARD_KEPT_P");
+    S->Sql("GRANT EXECUTE ON PROCEDURE GUARD_KEPT_P TO PUBLIC");
+    const std::string page = admin->Request("02", "SELECT FIRST 3 SKIP 0 X FROM GUARD_KEPT_P{#}1", "ID00000001", 2).Text();
+    EXPECT_EQ(BodyRows(page), (TRows{{"1"}})) << page;
+    EXPECT_EQ(BodyRows(S->Sql("SELECT COUNT(*) FROM GUARD_KEPT WHERE A = 9")), (TRows{{"2"}}));
     S->Sql("DROP PROCEDURE GUARD_KEPT_P");
     ASSERT_EQ(S->Sql("CREATE GENERATOR GUARD_KEPT_G").rfind("OK{#}", 0), 0u);
     EXPECT_EQ(BodyRows(S->Sql("SELECT GEN_ID(GUARD_KEPT_G, 1) FROM RDB$DATABASE")), (TRows{{"1"}}));
     EXPECT_EQ(BodyRows(S->Sql("SELECT GEN_ID(GUARD_KEPT_G, 0) FROM RDB$DATABASE")), (TRows{{"1"}}));
     S->Sql("DROP GENERATOR GUARD_KEPT_G");
   }
+  admin.reset();  // the engine keeps a procedure it ran, with its tables, for the attachment
   EXPECT_EQ(S->Sql("DROP TABLE GUARD_KEPT").rfind("OK{#}", 0), 0u);
   if (!Fb()) return;
   // The session's attachments end under it (as a database shut down would
