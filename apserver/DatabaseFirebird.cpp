@@ -241,11 +241,11 @@ public:
   // transaction of its own, which reads what one that may write would read:
   // the engine writes the start and end of a transaction that may write to
   // the database file, synchronously (forced writes), 0.25-0.7 ms against
-  // some 0.03 ms for a read-only one. Everything else runs in a transaction that may write and
-  // commits: a statement that is no query, a query that takes a generator's
-  // value or locks its rows, and a query whose write the engine refuses in
-  // the read-only one (a selectable procedure that writes), which then runs
-  // again from its start as it always ran.
+  // some 0.03 ms for a read-only one. Everything else runs in a transaction
+  // that may write and commits: a statement that is no query, a query that
+  // takes a generator's value or locks its rows, and a query whose write the
+  // engine refuses in the read-only one (a selectable procedure that
+  // writes), which then runs again from its start as it always ran.
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
     if (!FExplicit && MayOnlyRead(ASql)) {
       struct TNoQuery {};
@@ -300,7 +300,10 @@ public:
     CloseCursor();
     // A read-only snapshot where the statement may only read (as Execute's
     // queries); a first page whose write the engine refuses there runs again
-    // in a snapshot that may write, as it always ran.
+    // in a snapshot that may write, as it always ran. The cursor over the
+    // rest reads in the same snapshot (only a selectable procedure that
+    // writes past the first page's rows could find it read-only there; the
+    // procedures of the stand-in's database only read).
     bool reading = MayOnlyRead(ASql);
     TResult r;
     while (true) {
@@ -456,13 +459,15 @@ private:
 
   // ---- The kept read-only transaction ----
   // A read-only read committed transaction kept open for the attachment's
-  // life: Firebird starts it pre-committed, so that it holds back no garbage
-  // collection, and each statement in it sees what is committed when it
-  // runs, as in a transaction of its own. Starting a transaction writes the
-  // database's header page (synchronously, the file being opened with
-  // forced writes); reads in the kept one write nothing. Any failure of a
-  // statement in it ends it (the next read starts another), and so does the
-  // attachment's end.
+  // life, for the account's check alone: Firebird starts it pre-committed,
+  // so that it holds back no garbage collection, and each run of the check
+  // in it sees what is committed when it runs, as in a transaction of its
+  // own; a check starts no transaction. The engine keeps each table a
+  // transaction's statements read in use until the transaction ends (DDL on
+  // it from other attachments waits, then fails): the check's table is held
+  // by its kept prepared statement anyway, and no other statement runs in
+  // it. Any failure of the check ends it (the next check starts another),
+  // and so does the attachment's end.
   template <typename F>
   TResult InKeptRead(F AWork) {
     if (!FReadTr) StartTransaction(FReadTr, TTransactionKind::ReadOnly);
@@ -490,7 +495,8 @@ private:
   // A statement whose text is a query that takes no generator's value
   // (which the engine gives in a read-only transaction as well) and locks no
   // rows; whether it is a query at all the engine says once it is prepared.
-  // One of these words anywhere, even inside a quoted text, is enough.
+  // GEN_ID, NEXT, LOCK or UPDATE as a word anywhere, even inside a quoted
+  // text, keeps a statement off the read-only transactions.
   static bool MayOnlyRead(const std::string& ASql) {
     auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
     auto wordAt = [&](std::size_t AAt, std::string_view AWord) {
