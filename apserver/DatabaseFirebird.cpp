@@ -2,6 +2,7 @@
 // database file in this process.
 #include <ibase.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,14 @@ bool HasCode(const ISC_STATUS* AStatus, ISC_STATUS ACode) {
   return false;
 }
 
+// A write refused because the statement ran in a read-only transaction:
+// an EDbError as any other failure, told apart where the statement then
+// runs again in a transaction that may write.
+class EReadOnlyRefused final : public EDbError {
+public:
+  explicit EReadOnlyRefused(const std::string& AText) : EDbError(TKind::Other, AText) {}
+};
+
 [[noreturn]] void Throw(const ISC_STATUS* AStatus) {
   const std::string text = StatusText(AStatus);
   if (HasCode(AStatus, isc_unique_key_violation)) {
@@ -94,6 +103,7 @@ bool HasCode(const ISC_STATUS* AStatus, ISC_STATUS ACode) {
   if (HasCode(AStatus, isc_network_error) || HasCode(AStatus, isc_att_shutdown) ||
       HasCode(AStatus, isc_shutdown) || HasCode(AStatus, isc_bad_db_handle))
     throw EDbError(EDbError::TKind::ConnectionLost, text);
+  if (HasCode(AStatus, isc_read_only_trans)) throw EReadOnlyRefused(text);
   throw EDbError(EDbError::TKind::Other, text);
 }
 
@@ -161,6 +171,7 @@ public:
     FCursor.reset();
     FSentPrepared.reset();
     if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
+    EndKeptRead();
     if (FTr) isc_rollback_transaction(st, &FTr);
     if (FDb) isc_detach_database(st, &FDb);
   }
@@ -226,7 +237,29 @@ public:
     Commit();
   }
 
+  // Outside the client's transaction a query runs in a read-only
+  // transaction of its own, which reads what one that may write would read:
+  // the engine writes the start and end of a transaction that may write to
+  // the database file, synchronously (forced writes), 0.25-0.7 ms against
+  // some 0.03 ms for a read-only one. Everything else runs in a transaction
+  // that may write and commits: a statement that is no query, a query that
+  // takes a generator's value or locks its rows, and a query whose write the
+  // engine refuses in the read-only one (a selectable procedure that
+  // writes), which then runs again from its start as it always ran.
   TResult Execute(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) override {
+    if (!FExplicit && MayOnlyRead(ASql)) {
+      struct TNoQuery {};
+      try {
+        return Transacted(TTransactionKind::ReadOnly, [&] {
+          TPrepared prepared;
+          Prepare(prepared, FTr, ASql);
+          if (prepared.Type != isc_info_sql_stmt_select) throw TNoQuery{};
+          return Run(prepared, AParams, AMaxRows);
+        });
+      } catch (const TNoQuery&) {
+      } catch (const EReadOnlyRefused&) {
+      }
+    }
     return Transacted(TTransactionKind::Committed, [&] {
       TPrepared prepared;
       Prepare(prepared, FTr, ASql);
@@ -237,29 +270,12 @@ public:
   // The statement sent ahead is the same again and again (the account's
   // check before every request): prepared once per attachment, kept until
   // another takes its place, a run of it fails, or the attachment ends.
-  // Outside the client's transaction it is a query read in a read-only
-  // transaction, whose end writes nothing to the database.
+  // Outside the client's transaction it is a query read in the kept
+  // read-only transaction (KeptRead), so that a check starts no transaction.
   TResult TakeSent() override {
-    return Transacted(TTransactionKind::ReadOnly, [&] {
-      if (!FSentPrepared || FSentPreparedSql != FSentSql) {
-        FSentPrepared.reset();
-        auto prepared = std::make_unique<TPrepared>();
-        Prepare(*prepared, FTr, FSentSql);
-        FSentPrepared = std::move(prepared);
-        FSentPreparedSql = FSentSql;
-      }
-      try {
-        TResult r = Run(*FSentPrepared, FSentParams, 0);
-        // Its cursor closed, so that it can run again (a cursor the engine
-        // closed already at its end says so; it is closed either way).
-        ISC_STATUS_ARRAY closed;
-        isc_dsql_free_statement(closed, &FSentPrepared->Stmt.H, DSQL_close);
-        return r;
-      } catch (...) {
-        FSentPrepared.reset();
-        throw;
-      }
-    });
+    if (FExplicit) return Transacted(TTransactionKind::ReadOnly, [&] { return RunSent(FTr); });
+    CloseCursor();
+    return InKeptRead([&](isc_tr_handle& ATr) { return RunSent(ATr); });
   }
 
   // Outside a transaction the cursor reads in a snapshot transaction of its
@@ -282,17 +298,33 @@ public:
                                        std::size_t AMaxRows) override {
     if (FExplicit || ABase.rfind("SELECT ", 0) != 0) return std::nullopt;
     CloseCursor();
-    StartTransaction(FCursorTr, TTransactionKind::Snapshot);
+    // A read-only snapshot where the statement may only read (as Execute's
+    // queries); a first page whose write the engine refuses there runs again
+    // in a snapshot that may write, as it always ran. The cursor over the
+    // rest reads in the same snapshot (only a selectable procedure that
+    // writes past the first page's rows could find it read-only there; the
+    // procedures of the stand-in's database only read).
+    bool reading = MayOnlyRead(ASql);
     TResult r;
-    try {
-      TPrepared prepared;
-      Prepare(prepared, FCursorTr, ASql);
-      r = Run(prepared, {}, AMaxRows, &FCursorTr);
-    } catch (...) {
-      ISC_STATUS_ARRAY st;
-      if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
-      FCursorTr = 0;
-      throw;
+    while (true) {
+      StartTransaction(FCursorTr, reading ? TTransactionKind::ReadingSnapshot : TTransactionKind::Snapshot);
+      try {
+        TPrepared prepared;
+        Prepare(prepared, FCursorTr, ASql);
+        r = Run(prepared, {}, AMaxRows, &FCursorTr);
+        break;
+      } catch (const EReadOnlyRefused&) {
+        ISC_STATUS_ARRAY st;
+        if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
+        FCursorTr = 0;
+        if (!reading) throw;
+        reading = false;
+      } catch (...) {
+        ISC_STATUS_ARRAY st;
+        if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
+        FCursorTr = 0;
+        throw;
+      }
     }
     FPendingBase = ABase;
     FPendingSkip = r.Rows.size();
@@ -312,13 +344,7 @@ public:
     if (!FCursor && FPendingBase.empty()) return;
     FCursor.reset();
     FPendingBase.clear();
-    if (!FCursorTr) return;
-    ISC_STATUS_ARRAY st;
-    if (isc_commit_transaction(st, &FCursorTr)) {
-      ISC_STATUS_ARRAY st2;
-      if (FCursorTr) isc_rollback_transaction(st2, &FCursorTr);
-    }
-    FCursorTr = 0;
+    EndReading(FCursorTr);
   }
 
   bool CursorOpen() const override { return FCursor != nullptr || !FPendingBase.empty(); }
@@ -388,26 +414,119 @@ private:
 
   // Snapshot: one snapshot for the whole transaction (the paged cursor's);
   // Committed: read committed, as every statement runs; ReadOnly: read
-  // committed, reading only.
-  enum class TTransactionKind { Committed, Snapshot, ReadOnly };
+  // committed, reading only; ReadingSnapshot: a snapshot, reading only.
+  enum class TTransactionKind { Committed, Snapshot, ReadOnly, ReadingSnapshot };
   void StartTransaction(isc_tr_handle& ATr, TTransactionKind AKind) {
-    static const char committed[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                     isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
-    static const char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
-                                    isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
-    static const char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                    isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
-    const char* tpb = AKind == TTransactionKind::Snapshot ? snapshot
-                      : AKind == TTransactionKind::ReadOnly ? readOnly
-                                                            : committed;
-    const auto size = static_cast<unsigned short>(AKind == TTransactionKind::Snapshot ? sizeof snapshot
-                                                  : AKind == TTransactionKind::ReadOnly ? sizeof readOnly
-                                                                                        : sizeof committed);
+    static const std::string committed = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                          isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
+    static const std::string snapshot = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
+                                         isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
+    static const std::string readOnly = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                         isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
+    static const std::string readingSnapshot = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency,
+                                                isc_tpb_wait, isc_tpb_lock_timeout, 1, 10};
+    const std::string& tpb = AKind == TTransactionKind::Snapshot          ? snapshot
+                             : AKind == TTransactionKind::ReadOnly        ? readOnly
+                             : AKind == TTransactionKind::ReadingSnapshot ? readingSnapshot
+                                                                          : committed;
     ISC_STATUS_ARRAY st;
-    if (isc_start_transaction(st, &ATr, 1, &FDb, size, tpb)) {
+    if (isc_start_transaction(st, &ATr, 1, &FDb, static_cast<unsigned short>(tpb.size()), tpb.data())) {
       ATr = 0;
       Throw(st);
     }
+  }
+
+  TResult RunSent(isc_tr_handle& ATr) {
+    if (!FSentPrepared || FSentPreparedSql != FSentSql) {
+      FSentPrepared.reset();
+      auto prepared = std::make_unique<TPrepared>();
+      Prepare(*prepared, ATr, FSentSql);
+      FSentPrepared = std::move(prepared);
+      FSentPreparedSql = FSentSql;
+    }
+    try {
+      TResult r = Run(*FSentPrepared, FSentParams, 0, &ATr);
+      // Its cursor closed, so that it can run again (a cursor the engine
+      // closed already at its end says so; it is closed either way).
+      ISC_STATUS_ARRAY closed;
+      isc_dsql_free_statement(closed, &FSentPrepared->Stmt.H, DSQL_close);
+      return r;
+    } catch (...) {
+      FSentPrepared.reset();
+      throw;
+    }
+  }
+
+  // ---- The kept read-only transaction ----
+  // A read-only read committed transaction kept open for the attachment's
+  // life, for the account's check alone: Firebird starts it pre-committed,
+  // so that it holds back no garbage collection, and each run of the check
+  // in it sees what is committed when it runs, as in a transaction of its
+  // own; a check starts no transaction. The engine keeps each table a
+  // transaction's statements read in use until the transaction ends (DDL on
+  // it from other attachments waits, then fails): the check's table is held
+  // by its kept prepared statement anyway, and no other statement runs in
+  // it. Any failure of the check ends it (the next check starts another),
+  // and so does the attachment's end.
+  template <typename F>
+  TResult InKeptRead(F AWork) {
+    if (!FReadTr) StartTransaction(FReadTr, TTransactionKind::ReadOnly);
+    try {
+      return AWork(FReadTr);
+    } catch (...) {
+      EndKeptRead();
+      throw;
+    }
+  }
+  void EndKeptRead() { EndReading(FReadTr); }
+  // Ends a transaction that only read: committed, or rolled back where the
+  // commit fails; closed either way.
+  static void EndReading(isc_tr_handle& ATr) {
+    if (!ATr) return;
+    ISC_STATUS_ARRAY st;
+    if (isc_commit_transaction(st, &ATr)) {
+      ISC_STATUS_ARRAY st2;
+      if (ATr) isc_rollback_transaction(st2, &ATr);
+    }
+    ATr = 0;
+  }
+  // ---- end of the kept read-only transaction ----
+
+  // A statement whose text is a query that takes no generator's value
+  // (which the engine gives in a read-only transaction as well) and locks no
+  // rows; whether it is a query at all the engine says once it is prepared.
+  // GEN_ID, NEXT, LOCK or UPDATE as a word anywhere, even inside a quoted
+  // text, keeps a statement off the read-only transactions.
+  static bool MayOnlyRead(const std::string& ASql) {
+    auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+    auto wordAt = [&](std::size_t AAt, std::string_view AWord) {
+      if (ASql.size() - AAt < AWord.size()) return false;
+      for (std::size_t k = 0; k < AWord.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(ASql[AAt + k])) != AWord[k]) return false;
+      return AAt + AWord.size() == ASql.size() || !nameChar(ASql[AAt + AWord.size()]);
+    };
+    const std::size_t first = ASql.find_first_not_of(" \t\r\n(");
+    if (first == std::string::npos || !(wordAt(first, "SELECT") || wordAt(first, "WITH"))) return false;
+    for (std::size_t i = 0; i < ASql.size(); ++i) {
+      if (i > 0 && nameChar(ASql[i - 1])) continue;
+      switch (std::toupper(static_cast<unsigned char>(ASql[i]))) {
+        case 'G':
+          if (wordAt(i, "GEN_ID")) return false;
+          break;
+        case 'N':
+          if (wordAt(i, "NEXT")) return false;
+          break;
+        case 'L':
+          if (wordAt(i, "LOCK")) return false;
+          break;
+        case 'U':
+          if (wordAt(i, "UPDATE")) return false;
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
   }
 
   struct TStatement {
@@ -731,6 +850,7 @@ private:
   std::unique_ptr<TPrepared> FSentPrepared;  // the statement sent ahead, prepared
   std::string FSentPreparedSql;
   isc_tr_handle FCursorTr = 0;  // the cursor's own transaction, when it has one
+  isc_tr_handle FReadTr = 0;    // the kept read-only transaction, when it is open
   // The paged read begun by its first page: the statement the cursor opens
   // on at the next fetch, past the FPendingSkip rows given.
   std::string FPendingBase;

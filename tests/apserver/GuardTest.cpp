@@ -510,6 +510,73 @@ TEST_P(Guard, TheAccountCheckIsNotTheClientsToCall) {
     }
     EXPECT_FALSE(Refused(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")));
   }
+
+// Outside a transaction each read and each look at the account sees what
+// other connections committed before it, through the life of the session's
+// connections to the database, and holds nothing against a change of the
+// tables it read: a table read, dropped at once and made again with other
+// columns; the connections lost and made again, and the account deactivated
+// right after. A query that writes (through a selectable procedure) or takes
+// a generator's value does it once.
+TEST_P(Guard, ReadsOutsideATransactionSeeWhatWasCommittedBeforeThem) {
+  using TRows = std::vector<std::vector<std::string>>;
+  const auto& made = Accounts()[GetParam()];
+  const TAccount gone = made.at("G_WYLACZANY");
+  auto admin = As(Admin);
+  ASSERT_EQ(S->Sql("CREATE TABLE GUARD_KEPT (A INTEGER)").rfind("OK{#}", 0), 0u);
+  S->Sql("INSERT INTO GUARD_KEPT (A) VALUES (1)");
+  EXPECT_EQ(BodyRows(Q(*admin, "SELECT * FROM GUARD_KEPT")), (TRows{{"1"}}));
+  const std::string dropped = S->Sql("DROP TABLE GUARD_KEPT");
+  EXPECT_EQ(dropped.rfind("OK{#}", 0), 0u) << dropped;
+  ASSERT_EQ(S->Sql("CREATE TABLE GUARD_KEPT (A INTEGER, B VARCHAR(5))").rfind("OK{#}", 0), 0u);
+  S->Sql("INSERT INTO GUARD_KEPT (A, B) VALUES (2, 'x')");
+  EXPECT_EQ(BodyRows(Q(*admin, "SELECT * FROM GUARD_KEPT")), (TRows{{"2", "x"}}));
+  if (Fb()) {
+    // A query that writes through a selectable procedure, and one that takes
+    // a generator's value: each does what it does once.
+    const std::string proc = S->Sql(
+        "CREATE PROCEDURE GUARD_KEPT_P RETURNS (X INTEGER) AS BEGIN INSERT INTO GUARD_KEPT (A) VALUES (9); X = 1; "
+        "SUSPEND; END");
+    ASSERT_EQ(proc.rfind("OK{#}", 0), 0u) << proc;
+    EXPECT_EQ(BodyRows(S->Sql("SELECT X FROM GUARD_KEPT_P")), (TRows{{"1"}}));
+    EXPECT_EQ(BodyRows(S->Sql("SELECT COUNT(*) FROM GUARD_KEPT WHERE A = 9")), (TRows{{"1"}}));
+    // ... and as the first page of a paged read.
+    S->Sql("GRANT INSERT ON GUARD_KEPT TO PROCEDURE GUARD_KEPT_P");
+    S->Sql("GRANT EXECUTE ON PROCEDURE GUARD_KEPT_P TO PUBLIC");
+    const std::string page = admin->Request("02", "SELECT FIRST 3 SKIP 0 X FROM GUARD_KEPT_P{#}1", "ID00000001", 2).Text();
+    EXPECT_EQ(BodyRows(page), (TRows{{"1"}})) << page;
+    EXPECT_EQ(BodyRows(S->Sql("SELECT COUNT(*) FROM GUARD_KEPT WHERE A = 9")), (TRows{{"2"}}));
+    S->Sql("DROP PROCEDURE GUARD_KEPT_P");
+    ASSERT_EQ(S->Sql("CREATE GENERATOR GUARD_KEPT_G").rfind("OK{#}", 0), 0u);
+    EXPECT_EQ(BodyRows(S->Sql("SELECT GEN_ID(GUARD_KEPT_G, 1) FROM RDB$DATABASE")), (TRows{{"1"}}));
+    EXPECT_EQ(BodyRows(S->Sql("SELECT GEN_ID(GUARD_KEPT_G, 0) FROM RDB$DATABASE")), (TRows{{"1"}}));
+    S->Sql("DROP GENERATOR GUARD_KEPT_G");
+  }
+  admin.reset();  // the engine keeps a procedure it ran, with its tables, for the attachment
+  EXPECT_EQ(S->Sql("DROP TABLE GUARD_KEPT").rfind("OK{#}", 0), 0u);
+  if (!Fb()) return;
+  // The session's attachments end under it (as a database shut down would
+  // end them): the request finds its connection lost, the next one runs on
+  // new ones, whose look at the account sees a deactivation at once.
+  auto attachments = [&] {
+    std::vector<std::string> ids;
+    for (const auto& row : BodyRows(S->Sql("SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS"))) ids.push_back(row.at(0));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  const std::vector<std::string> before = attachments();
+  auto link = As(gone);
+  ASSERT_FALSE(Refused(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")));
+  std::string mine;
+  for (const std::string& id : attachments())
+    if (!std::binary_search(before.begin(), before.end(), id)) mine += (mine.empty() ? "" : ", ") + id;
+  ASSERT_FALSE(mine.empty());
+  EXPECT_EQ(S->Sql("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID IN (" + mine + ")").rfind("OK{#}", 0), 0u);
+  EXPECT_EQ(Q(*link, "SELECT COUNT(*) FROM G_CONFIG"), "FBBREAK{#}");
+  EXPECT_FALSE(Refused(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")));
+  S->Sql("UPDATE G_USERS SET ACCOUNT_ACTIVE = " + False() + " WHERE CODE = " + gone.Code);
+  EXPECT_EQ(Q(*link, "SELECT COUNT(*) FROM G_CONFIG"), "ERROR{#}B009:Konto użytkownika jest nieaktywne{#}");
+  S->Sql("UPDATE G_USERS SET ACCOUNT_ACTIVE = " + True() + " WHERE CODE = " + gone.Code);
 }
 
 TEST_P(Guard, PortalPermissionsAreWrittenOnlyByAnAdministrator) {
