@@ -510,6 +510,7 @@ TEST_P(Guard, TheAccountCheckIsNotTheClientsToCall) {
     }
     EXPECT_FALSE(Refused(Q(*link, "SELECT COUNT(*) FROM G_CONFIG")));
   }
+}
 
 // Outside a transaction each read and each look at the account sees what
 // other connections committed before it, through the life of the session's
