@@ -11,6 +11,18 @@
 // copy of the Firebird database file. The goal: each case within 1.5 times
 // its SELECTs. At the end the program prints the ratios of the medians (of
 // 5 runs, --runs=N); --show prints each case's SELECTs once.
+//
+// BM_Replay: the floor. Each case's requests as the window sent them (the
+// logged "02" bodies with their row limits) sent again through the link,
+// TLS and the stand-in with its gate and account check, and nothing of the
+// window: no statement built, no reply split, no grid filled or painted. The
+// ratios of the replay over the straight SELECTs and of the window over the
+// replay follow the window's.
+//
+// BM_Paired: the three taken by turns in each iteration (the window's case,
+// its replay, its SELECTs straight; --paired=N iterations, 200 by default),
+// so that a load beside them weighs on all three alike; the medians of each
+// and their ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +51,8 @@
 #include "bench/BenchLink.h"
 #include "bench/BenchLogin.h"
 #include "bench/BenchRatios.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/sql/DbSQL_Private.h"
 
 namespace {
 
@@ -46,6 +60,15 @@ long long GStudents = 100000;
 bool GShow = false;
 // Repetitions of each case (--runs=N): 5 for the figures, 1 for a check.
 int GRuns = 5;
+// Iterations of each paired case (--paired=N).
+int GPaired = 200;
+// The paired cases' medians in milliseconds (window, replay, straight).
+struct TPairedMedians {
+  double Window = 0, Replay = 0, Direct = 0;
+  // The replay's requests each (the page, the headers).
+  std::vector<double> Requests;
+};
+std::map<std::string, TPairedMedians> GPairedMedians;
 // The generated students' albums start here (the demo's lie below).
 const long long kFirstAlbum = 1000000;
 
@@ -108,6 +131,9 @@ public:
     RunCase(ACase);
     s = LoggedSelects(*FServer);
     if (s.empty()) throw std::runtime_error(std::string(kCaseNames[ACase]) + " sent no SELECT");
+    auto& r = FRequests[ACase];
+    for (const auto& e : FServer->RequestLog())
+      if (e.Code == "02") r.push_back({QString::fromStdString(e.Body), QString::fromStdString(e.RowLimit), e.Run});
     if (GShow) {
       std::printf("%s/%s:\n", FPostgres ? "PostgreSQL" : "Firebird", kCaseNames[ACase]);
       for (const auto& st : s) std::printf("  [%ld] %s\n", st.Limit, st.Sql.c_str());
@@ -117,6 +143,36 @@ public:
   long Direct(const std::vector<TStatement>& AStatements) {
     return FDirect->Run(AStatements);
   }
+  // The case's requests as the window sent them, found with the statements:
+  // the logged "02" bodies and row limits, and how the server ran each
+  // ("execute", or "cursor" for a page read on).
+  struct TRequest {
+    QString Body, Limit;
+    std::string Run;
+  };
+  const std::vector<TRequest>& Requests(TCase ACase) {
+    Statements(ACase);
+    return FRequests[ACase];
+  }
+  // The requests sent again bare; the replies that came back "OK".
+  int Replay(const std::vector<TRequest>& ARequests) {
+    int ok = 0;
+    for (const TRequest& q : ARequests) {
+      QString reply =
+          SendStatement(QStringLiteral("ID-BENCH"), QStringLiteral("02"), AP::MakeRequestStream(q.Body), q.Limit);
+      reply = reply.trimmed();
+      ok += AP::IsResultOK(reply);
+    }
+    return ok;
+  }
+  // How the server ran the requests last logged, one letter each.
+  std::string LoggedRuns() {
+    std::string runs;
+    for (const auto& e : FServer->RequestLog())
+      if (e.Code == "02") runs += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+    return runs;
+  }
+  void ClearLog() { FServer->Control("log-clear"); }
 
   // The settings the program made for the window, freed after the worlds.
   static void FreeOwnSettings() {
@@ -213,6 +269,7 @@ private:
   std::unique_ptr<TDirectReader> FDirect;
   TfrmDidStudentsList* FWindow = nullptr;
   std::map<TCase, std::vector<TStatement>> FStatements;
+  std::map<TCase, std::vector<TRequest>> FRequests;
 };
 
 void BM_Window(benchmark::State& AState, bool APostgres, TCase ACase) {
@@ -240,18 +297,127 @@ void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) {
   BenchDirectCase<TWorld>(AState, APostgres, ACase, kCaseNames[ACase]);
 }
 
+void BM_Replay(benchmark::State& AState, bool APostgres, TCase ACase) {
+  TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!world) return;
+  TWorld& w = *world;
+  try {
+    const auto& requests = w.Requests(ACase);
+    std::string windowRuns;
+    for (const auto& q : requests) windowRuns += q.Run.empty() ? "-" : q.Run.substr(0, 1);
+    w.ClearLog();
+    if (w.Replay(requests) != int(requests.size()))
+      throw std::runtime_error(std::string(kCaseNames[ACase]) + ": a replayed request failed");
+    if (const std::string runs = w.LoggedRuns(); runs != windowRuns)
+      std::printf("note: %s, the server ran the window's requests as %s, the replayed ones as %s\n", kCaseNames[ACase],
+                  windowRuns.c_str(), runs.c_str());
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+    return;
+  }
+  const auto& requests = w.Requests(ACase);
+  for (auto _ : AState) benchmark::DoNotOptimize(w.Replay(requests));
+}
+
+double MedianMs(std::vector<qint64> ANs) {
+  if (ANs.empty()) return 0;
+  std::nth_element(ANs.begin(), ANs.begin() + ANs.size() / 2, ANs.end());
+  return double(ANs[ANs.size() / 2]) / 1e6;
+}
+
+void BM_Paired(benchmark::State& AState, bool APostgres, TCase ACase) {
+  TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!world) return;
+  TWorld& w = *world;
+  try {
+    w.Statements(ACase);
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+    return;
+  }
+  const auto& statements = w.Statements(ACase);
+  const auto& requests = w.Requests(ACase);
+  std::vector<qint64> window, replay, direct;
+  std::vector<std::vector<qint64>> each(requests.size());
+  QElapsedTimer t, one;
+  for (auto _ : AState) {
+    w.Prepare(ACase);
+    t.start();
+    w.RunCase(ACase);
+    window.push_back(t.nsecsElapsed());
+    t.start();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      one.start();
+      benchmark::DoNotOptimize(w.Replay({requests[i]}));
+      each[i].push_back(one.nsecsElapsed());
+    }
+    replay.push_back(t.nsecsElapsed());
+    t.start();
+    benchmark::DoNotOptimize(w.Direct(statements));
+    direct.push_back(t.nsecsElapsed());
+  }
+  TPairedMedians m{MedianMs(window), MedianMs(replay), MedianMs(direct), {}};
+  for (const auto& e : each) m.Requests.push_back(MedianMs(e));
+  GPairedMedians[WindowBenchName("", APostgres, kCaseNames[ACase])] = m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ReadBenchLoginArgs(argc, argv);
+  long long paired = GPaired;
+  ReadWindowBenchArgs(argc, argv, "--paired=", 1LL, paired, GRuns, GShow);
+  GPaired = int(paired);
   ReadWindowBenchArgs(argc, argv, "--students=", 100LL, GStudents, GRuns, GShow);
   TestEnv::Prepare();
   return RunQtApplication(argc, argv, [&] {
     SetMessages(std::make_shared<TMessageRecorder>());
     const std::vector<TCase> cases = {cAllFirst, cAllMiddle, cOneFirst, cOneMiddle};
-    const int rc = RunWindowBenchmarks<TCase>(argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
-                                              "The list window over its SELECTs sent straight (" + std::to_string(GStudents) +
-                                                  " students, two headers each; goal <= 1.5):");
+    RegisterWindowBenchmarks<TCase>(cases, kCaseNames, BM_Window, BM_Direct, GRuns);
+    for (bool pg : {false, true})
+      for (TCase c : cases)
+        benchmark::RegisterBenchmark(WindowBenchName("BM_Replay", pg, kCaseNames[c]).c_str(), BM_Replay, pg, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(GRuns)
+            ->ReportAggregatesOnly(true)
+            ->UseRealTime();
+    for (bool pg : {false, true})
+      for (TCase c : cases)
+        benchmark::RegisterBenchmark(WindowBenchName("BM_Paired", pg, kCaseNames[c]).c_str(), BM_Paired, pg, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(GPaired)
+            ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    int rc = 1;
+    if (!benchmark::ReportUnrecognizedArguments(argc, argv)) {
+      TMedianReporter reporter;
+      benchmark::RunSpecifiedBenchmarks(&reporter);
+      std::printf("\nThe list window over its SELECTs sent straight (%lld students, two headers each; goal <= 1.5):\n",
+                  GStudents);
+      PrintWindowRatios<TCase>(reporter, cases, kCaseNames);
+      std::printf("\nThe floor: the window's requests replayed through the stand-in, no window, over the SELECTs "
+                  "sent straight; and the window over the replay:\n");
+      for (bool pg : {false, true})
+        for (TCase c : cases) {
+          const std::string label = std::string(pg ? "PG " : "FB ") + kCaseNames[c];
+          reporter.PrintRatio((label + " floor").c_str(), WindowBenchName("BM_Replay", pg, kCaseNames[c]),
+                              WindowBenchName("BM_Direct", pg, kCaseNames[c]));
+          reporter.PrintRatio((label + " window/replay").c_str(), WindowBenchName("BM_Window", pg, kCaseNames[c]),
+                              WindowBenchName("BM_Replay", pg, kCaseNames[c]));
+        }
+      if (!GPairedMedians.empty()) {
+        std::printf("\nTaken by turns (%d iterations; medians in ms: window, replay, straight; window/straight, "
+                    "replay/straight; the replay's requests each):\n", GPaired);
+        for (const auto& [name, m] : GPairedMedians) {
+          if (m.Direct <= 0) continue;
+          std::printf("%-36s %.3f %.3f %.3f  %.2f %.2f ", name.c_str() + 1, m.Window, m.Replay, m.Direct,
+                      m.Window / m.Direct, m.Replay / m.Direct);
+          for (double r : m.Requests) std::printf(" %.3f", r);
+          std::printf("\n");
+        }
+      }
+      rc = 0;
+    }
     SetMessages(nullptr);
     TBenchWorlds<TWorld>::EndAll();
     RemoveUserHooks();

@@ -433,19 +433,23 @@ void TLigNav::ButtonClick(TObject* Sender, TLigNavBtn ANavBtn) {
   if (!b || !b->Visible()) return;
   const std::weak_ptr<bool> alive = AliveToken();
   const bool enabled = b->Enabled();
+  bool done = false;
   // The window's event may free the window, bar and grid with it.
   auto fire = [&] {
     if (OnButtonClick && enabled) {
       const TButtonClickEvent event = OnButtonClick;  // the bar may go while it runs
+      ActionDone = false;
       event(Sender, ANavBtn);
       if (Gone(alive)) return false;
+      done = ActionDone;
+      ActionDone = false;
       b->SetDown(false);
       b->Invalidate();
     }
     return true;
   };
   if (ANavBtn != onbAbort && !fire()) return;
-  if (FLigGrid && b->Enabled()) {
+  if (FLigGrid && b->Enabled() && !done) {
     const std::weak_ptr<bool> gridAlive = FLigGrid->AliveToken();
     RunDefaultAction(ANavBtn);
     if (Gone(alive)) return;

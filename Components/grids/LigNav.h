@@ -110,6 +110,10 @@ public:
   bool DefaultActionInsert = false;
   bool DefaultActionDelete = false;
   TButtonClickEvent OnButtonClick;
+  // Set by OnButtonClick when the window has done the button's action itself
+  // (a refresh that applied its filter and read the rows): the bar's default
+  // action is not run again for that click. Cleared as each click starts.
+  bool ActionDone = false;
 
   // The grid's side.
   void GridStateChanged(TLigGrid* AGrid) override;

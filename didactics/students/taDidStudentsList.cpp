@@ -87,7 +87,8 @@ void TfrmDidStudentsList::FormActivate() {
   auto done = qScopeGuard([this] { FrameDidStudentsList->FSearching = false; });
   g->QuietChangeSortScheme(0);
   // The album within the university the list is filtered on.
-  g->Search(g->CurrentSortScheme(), {album, FrameDidStudentsList->ocbUnv->SelectedKey().trimmed()});
+  FrameDidStudentsList->SearchReadingHeadersOnce(
+      [&] { g->Search(g->CurrentSortScheme(), {album, FrameDidStudentsList->ocbUnv->SelectedKey().trimmed()}); });
 }
 
 void RegisterDidStudentsListWindow() {

@@ -233,17 +233,20 @@ void TFrameDidStudentsList::AfterConstruction() {
     bool ok = false;
     eAlbum->Text().trimmed().toLongLong(&ok);
     if (!ok) return;
-    TOOL_GridSearchOnEnterMulti(13, 0, eAlbum, gStudents, {eAlbum->Text().trimmed(), ocbUnv->SelectedKey()});
+    SearchReadingHeadersOnce([this] {
+      TOOL_GridSearchOnEnterMulti(13, 0, eAlbum, gStudents, {eAlbum->Text().trimmed(), ocbUnv->SelectedKey()});
+    });
   };
   // Enter released in the album field: the pick list's search by album alone.
   eAlbum->OnKeyUp = [this](TObject*, Word& AKey, TShiftState) {
     if (AKey != 13 || !AlbumSearchOnKeyUp) return;
-    TOOL_GridSearchOnEnter(13, 0, eAlbum, gStudents, false, true);
+    SearchReadingHeadersOnce([this] { TOOL_GridSearchOnEnter(13, 0, eAlbum, gStudents, false, true); });
   };
   eName->OnKeyUp = [this](TObject*, Word& AKey, TShiftState) {
     if (AKey == 27) return acCloseSearchExecute();
     if (AKey != 13) return;
-    TOOL_GridSearchOnEnter(13, chbPrevName->Checked() ? 2 : 1, eName, gStudents, true, true);
+    SearchReadingHeadersOnce(
+        [this] { TOOL_GridSearchOnEnter(13, chbPrevName->Checked() ? 2 : 1, eName, gStudents, true, true); });
   };
 
   pFilters = PlaceControl<TLigPanel>(this, this, "pFilters", 0, 68, 1100, 190);
@@ -1194,7 +1197,11 @@ void TFrameDidStudentsList::LigNavButtonClick(TObject*, int ANavBtn) {
       break;
     }
     case onbDelete: DeleteCurrentStudent(); break;
-    case onbRefresh: acApplyFilterExecute(); break;
+    case onbRefresh:
+      // The apply has read the rows: the bar's own refresh would read them again.
+      acApplyFilterExecute();
+      LigNav->ActionDone = true;
+      break;
     case onbSearch:
       pSearching->SetVisible(!pSearching->Visible());
       if (pSearching->Visible() && eName->CanFocus()) eName->SetFocus();
@@ -1249,7 +1256,23 @@ void TFrameDidStudentsList::gStudentsBeforeFirstRequest() {
 void TFrameDidStudentsList::ePESELKeyUp(Word& AKey) {
   if (AKey == 27) return acCloseSearchExecute();
   if (AKey != 13 || ePESEL->Text().trimmed().isEmpty()) return;
-  TOOL_GridSearchOnEnter(13, 11, ePESEL, gStudents, false, true);
+  SearchReadingHeadersOnce([this] { TOOL_GridSearchOnEnter(13, 11, ePESEL, gStudents, false, true); });
+}
+
+void TFrameDidStudentsList::SearchReadingHeadersOnce(const std::function<void()>& ASearch) {
+  if (FHoldHeaders) return ASearch();
+  const std::weak_ptr<bool> alive = AliveToken();
+  FHoldHeaders = true;
+  FHeadersHeld = false;
+  {
+    auto release = qScopeGuard([this, alive] {
+      if (!alive.expired()) FHoldHeaders = false;
+    });
+    ASearch();
+  }
+  if (alive.expired() || !FHeadersHeld || FDestroying) return;
+  FHeadersHeld = false;
+  SemHeadersForCurrentRow();
 }
 
 void TFrameDidStudentsList::AfterLoadFilters() {
@@ -1264,10 +1287,15 @@ void TFrameDidStudentsList::gStudentsCurrentRowChange(TObject*) {
   } else if (!FSearching) {
     CurrentStudentAlbum.clear();
   }
+  if (FHoldHeaders) FHeadersHeld = true;
+  else SemHeadersForCurrentRow();
+  if (gStudents->CanFocus()) gStudents->SetFocus();
+}
+
+void TFrameDidStudentsList::SemHeadersForCurrentRow() {
   // The pane's filter brings the header actions up to date itself.
   if (pDetails->Visible() && ogSemHeaders) FilterSemHeadersByStudent();
   else UpdateSemHeaderActions();
-  if (gStudents->CanFocus()) gStudents->SetFocus();
 }
 
 void TFrameDidStudentsList::GetSelectedStudentIdentStr(QString& AText) {

@@ -111,6 +111,10 @@ public:
   void BuildSemHeaderPane();
   void FilterSemHeadersByStudent();
   void UpdateSemHeaderActions();
+  // Runs a search of the list, the pane reading the headers once, of the
+  // student it stops on: a search that lands near the end reads the rows
+  // twice, the current row changing at each read.
+  void SearchReadingHeadersOnce(const std::function<void()>& ASearch);
   void aSemInsertExecute();
   void aSemEditExecute();
   void aSemDeleteExecute();
@@ -242,6 +246,12 @@ private:
   TLigAdvPage* apSpecialized = nullptr;
   // How many times the pane has read its headers.
   unsigned FSemHeaderReads = 0;
+  // While a search runs the row changes leave the headers to its end
+  // (FHeadersHeld: one came).
+  bool FHoldHeaders = false, FHeadersHeld = false;
+  // The pane for the current row: its headers read, or its actions updated
+  // when it is hidden.
+  void SemHeadersForCurrentRow();
   bool FAllSems = true, FAllSemsEnab = false, FbCreating = false, FDestroying = false, FFilling = false;
   bool FPanelFilters = true, FPanelSearching = true, FPanelDetails = true, FFilterModified = false;
 };

@@ -98,6 +98,18 @@ protected:
     }
     return out;
   }
+  // The list's page reads and the semester header reads logged since the
+  // log was last cleared.
+  std::pair<int, int> PageAndHeaderReads() {
+    int pages = 0, headers = 0;
+    for (const auto& e : Server->RequestLog()) {
+      if (e.Code != "02") continue;
+      const QString sql = QString::fromStdString(e.Body).toUpper();
+      headers += sql.contains(QLatin1String("FROM D_STDSEM WHERE"));
+      pages += sql.contains(QLatin1String("FROM E_STUDENTS S"));
+    }
+    return {pages, headers};
+  }
   void EnsurePagingRows();
   void PageSchemes(const char* ASemester, int AFrom, int ATo);
   TfrmMain* Main = nullptr;
@@ -219,13 +231,7 @@ TEST_P(DidStudentsListServerTest, AnApplyReadsThePageAndTheStudentsHeadersOnce) 
     f->ocbSem->SelectItemByKey(sem);
     Server->Control("log-clear");
     Apply(f);
-    int pages = 0, headers = 0;
-    for (const auto& e : Server->RequestLog()) {
-      if (e.Code != "02") continue;
-      const QString sql = QString::fromStdString(e.Body).toUpper();
-      headers += sql.contains(QLatin1String("FROM D_STDSEM WHERE"));
-      pages += sql.contains(QLatin1String("FROM E_STUDENTS S"));
-    }
+    const auto [pages, headers] = PageAndHeaderReads();
     EXPECT_EQ(pages, 1) << sem;
     EXPECT_EQ(headers, 1) << sem;
     TLigGrid* g = f->gStudents;
@@ -238,6 +244,46 @@ TEST_P(DidStudentsListServerTest, AnApplyReadsThePageAndTheStudentsHeadersOnce) 
     EXPECT_EQ(QString::number(f->ogSemHeaders->CachedRowsCurrent()), want.trimmed()) << sem << " " << album.toStdString();
     for (const QString& a : Column(f->ogSemHeaders, "ALBUM")) EXPECT_EQ(a, album) << sem;
   }
+}
+
+// The navigator's refresh applies the filter and reads the page and the
+// current student's headers once, as the apply does; an album search for
+// the list's last student (the rest of the list shorter than a page, so the
+// grid reads the last page again) reads his headers once.
+TEST_P(DidStudentsListServerTest, ARefreshAndASearchNearTheEndReadTheHeadersOnce) {
+  TFrameDidStudentsList* f = ShownList();
+  f->ocbUnv->SelectItemByKey("1");
+  ASSERT_TRUE(f->pDetails->Visible());
+  for (const char* sem : {"0", "20251"}) {
+    f->ocbSem->SelectItemByKey(sem);
+    Apply(f);
+    Server->Control("log-clear");
+    f->LigNav->ButtonClick(f->LigNav, onbRefresh);
+    SettleGrid(f->gStudents);
+    const auto [pages, headers] = PageAndHeaderReads();
+    EXPECT_EQ(pages, 1) << sem;
+    EXPECT_EQ(headers, 1) << sem;
+    EXPECT_FALSE(f->gStudents->GetCurrentRowCell("ALBUM").trimmed().isEmpty()) << sem;
+  }
+
+  TLigGrid* g = f->gStudents;
+  g->Last();
+  SettleGrid(g);
+  const QString last = g->GetCurrentRowCell("ALBUM").trimmed();
+  ASSERT_FALSE(last.isEmpty());
+  g->First();
+  SettleGrid(g);
+  Server->Control("log-clear");
+  f->eAlbum->SetText(last);
+  QChar enter(13);
+  f->eAlbum->OnKeyPress(f->eAlbum, enter);
+  SettleGrid(g);
+  const auto [pages, headers] = PageAndHeaderReads();
+  EXPECT_EQ(g->GetCurrentRowCell("ALBUM").trimmed(), last);
+  EXPECT_LE(pages, 2);
+  EXPECT_EQ(headers, 1);
+  SettleGrid(f->ogSemHeaders);
+  for (const QString& a : Column(f->ogSemHeaders, "ALBUM")) EXPECT_EQ(a, last);
 }
 
 TEST_P(DidStudentsListServerTest, IdFiltersWithAListAndWithNone) {

@@ -181,6 +181,26 @@ TEST_F(LigNavTest, EventsComeBeforeTheActionAndAbortsAfterIt) {
   EXPECT_EQ(Grid->CurrentRow(), 3);
 }
 
+// A window that did the button's action itself says so, and the bar does
+// not do it again for that click; the next click runs it as before.
+TEST_F(LigNavTest, AnEventThatDidTheActionKeepsTheBarFromDoingItAgain) {
+  ThreeRows();
+  Show();
+  bool doItHere = true;
+  Nav->OnButtonClick = [&](TObject*, TLigNavBtn) {
+    if (!doItHere) return;
+    Grid->Next();
+    Nav->ActionDone = true;
+  };
+  Grid->GoToDataRow(1);
+  Nav->ButtonClick(Nav, onbNext);
+  EXPECT_EQ(Grid->CurrentRow(), 2);
+  EXPECT_FALSE(Nav->ActionDone);
+  doItHere = false;
+  Nav->ButtonClick(Nav, onbNext);
+  EXPECT_EQ(Grid->CurrentRow(), 3);
+}
+
 TEST_F(LigNavTest, AnEventClosingTheWindowEndsTheClick) {
   ThreeRows();
   Show();
