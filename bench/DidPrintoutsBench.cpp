@@ -762,13 +762,19 @@ int main(int argc, char** argv) {
     SetMessages(std::make_shared<TMessageRecorder>());
     const std::vector<TCase> cases = {cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder, cListaZGrida,
                                       cRoomGrid};
-    RegisterWindowBenchmarks<TCase>(cases, kCaseNames, BM_Window, BM_Direct, GRuns);
+    // Each case through the window and bare, the student list's floor
+    // beside them (--benchmark_enable_random_interleaving=true with one
+    // engine's cases filtered takes their runs by turns).
     for (bool pg : {false, true})
-      benchmark::RegisterBenchmark(WindowBenchName("BM_Floor", pg, kCaseNames[cListaZGrida]).c_str(), BM_Floor, pg)
-          ->Unit(benchmark::kMillisecond)
-          ->Repetitions(GRuns)
-          ->ReportAggregatesOnly(true)
-          ->UseRealTime();
+      for (TCase c : cases) {
+        const auto add = [&](benchmark::internal::Benchmark* AB) {
+          AB->Unit(benchmark::kMillisecond)->Repetitions(GRuns)->ReportAggregatesOnly(true)->UseRealTime();
+        };
+        add(benchmark::RegisterBenchmark(WindowBenchName("BM_Window", pg, kCaseNames[c]).c_str(), BM_Window, pg, c));
+        add(benchmark::RegisterBenchmark(WindowBenchName("BM_Direct", pg, kCaseNames[c]).c_str(), BM_Direct, pg, c));
+        if (c == cListaZGrida)
+          add(benchmark::RegisterBenchmark(WindowBenchName("BM_Floor", pg, kCaseNames[c]).c_str(), BM_Floor, pg));
+      }
     benchmark::Initialize(&argc, argv);
     int rc = 1;
     if (!benchmark::ReportUnrecognizedArguments(argc, argv)) {
