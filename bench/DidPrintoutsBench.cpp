@@ -18,7 +18,10 @@
 // the default), those past --students without courses and each with the
 // semester records of two earlier semesters (the latest of which it prints).
 // --show prints the requests the student list and the room grid send,
-// through the window and bare.
+// through the window and bare. The student list's floor: the statements
+// the window sent, taken from the server's log and sent again in the same
+// order with nothing done with their replies (BM_Floor, its ratio to the
+// plain read printed as "floor").
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +60,7 @@
 #include "bench/BenchDirect.h"
 #include "bench/BenchLogin.h"
 #include "bench/BenchRatios.h"
+#include "bench/BenchReplay.h"
 
 namespace {
 
@@ -298,6 +302,8 @@ public:
     }
     return 0;
   }
+  // The student list's requests as the window sent them, replayed bare.
+  long Floor() { return long(SendBare(FFloorSelects)); }
   // The register's builder marks the course sets it takes: each run takes
   // fresh copies, made before it (untimed).
   void Prepare(TCase ACase) {
@@ -437,6 +443,7 @@ private:
       if (RunCase(cListaZGrida) != ListStudents()) throw std::runtime_error("the list printed no line a student");
       if (ListStudents() > GStudents && LastLine("MAX_STUDENT_SEM_CD") != QStringLiteral("20232"))
         throw std::runtime_error("the list printed no latest semester");
+      CaptureFloor();
       LoadForBuilders();
       if (GShow) ShowRequests();
     } catch (const std::exception& e) {
@@ -476,6 +483,27 @@ private:
         for (const auto& e : FServer->RequestLog())
           std::printf("  %s [%s %s] %s\n", e.Code.c_str(), e.RowLimit.c_str(), e.Run.c_str(), e.Body.c_str());
       }
+  }
+  // The window's statements of the student list, read back from the log,
+  // and a note when the server runs their replay otherwise (a page by its
+  // cursor, a first page as a statement).
+  void CaptureFloor() {
+    FServer->Control("log-clear");
+    RunCase(cListaZGrida);
+    const auto log = FServer->RequestLog();
+    if (!BareSelects(log, FPostgres, FFloorSelects) || FFloorSelects.empty())
+      throw std::runtime_error("the student list's statements did not read back");
+    std::string runs;
+    for (const auto& e : log)
+      if (e.Code == "02") runs += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+    FServer->Control("log-clear");
+    Floor();
+    std::string again;
+    for (const auto& e : FServer->RequestLog())
+      if (e.Code == "02") again += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+    if (again != runs)
+      std::printf("note: %s, the server ran the list's statements as %s, the replayed ones as %s\n",
+                  FPostgres ? "PostgreSQL" : "Firebird", runs.c_str(), again.c_str());
   }
   std::string Boxes() const { return FMessages->Boxes().join(u'\n').toStdString(); }
 
@@ -688,6 +716,7 @@ private:
   // The copies the next register builder run takes.
   std::vector<std::unique_ptr<TStudentCourses>> FCopies;
   std::vector<std::unique_ptr<TStudentCourses>> FCourseSets;
+  std::vector<TBareSelect> FFloorSelects;
 };
 
 template <bool AWindow>
@@ -711,6 +740,11 @@ void BM_Case(benchmark::State& AState, bool APostgres, TCase ACase) {
 
 void BM_Window(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<true>(AState, APostgres, ACase); }
 void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<false>(AState, APostgres, ACase); }
+void BM_Floor(benchmark::State& AState, bool APostgres) {
+  TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!world) return;
+  for (auto _ : AState) benchmark::DoNotOptimize(world->Floor());
+}
 
 }  // namespace
 
@@ -728,12 +762,36 @@ int main(int argc, char** argv) {
     SetMessages(std::make_shared<TMessageRecorder>());
     const std::vector<TCase> cases = {cSuplement, cRegister, cSuplementBuilder, cRegisterBuilder, cListaZGrida,
                                       cRoomGrid};
-    const int rc = RunWindowBenchmarks<TCase>(
-        argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
-        "The didactics printouts over the same reads done bare, the builders over a hand-written loop (" +
-            std::to_string(GStudents) + " students, the list of " + std::to_string(ListStudents()) + ", " +
-            std::to_string(kRooms) + " rooms with " +
-            std::to_string(kMeetings) + " meetings; goals <= 1.5 end to end, <= 2 the builders):");
+    // Each case through the window and bare, the student list's floor
+    // beside them (--benchmark_enable_random_interleaving=true with one
+    // engine's cases filtered takes their runs by turns).
+    for (bool pg : {false, true})
+      for (TCase c : cases) {
+        const auto add = [&](benchmark::internal::Benchmark* AB) {
+          AB->Unit(benchmark::kMillisecond)->Repetitions(GRuns)->ReportAggregatesOnly(true)->UseRealTime();
+        };
+        add(benchmark::RegisterBenchmark(WindowBenchName("BM_Window", pg, kCaseNames[c]).c_str(), BM_Window, pg, c));
+        add(benchmark::RegisterBenchmark(WindowBenchName("BM_Direct", pg, kCaseNames[c]).c_str(), BM_Direct, pg, c));
+        if (c == cListaZGrida)
+          add(benchmark::RegisterBenchmark(WindowBenchName("BM_Floor", pg, kCaseNames[c]).c_str(), BM_Floor, pg));
+      }
+    benchmark::Initialize(&argc, argv);
+    int rc = 1;
+    if (!benchmark::ReportUnrecognizedArguments(argc, argv)) {
+      TMedianReporter reporter;
+      benchmark::RunSpecifiedBenchmarks(&reporter);
+      std::printf("\nThe didactics printouts over the same reads done bare, the builders over a hand-written loop (%lld "
+                  "students, the list of %lld, %d rooms with %d meetings; goals <= 1.5 end to end, <= 2 the "
+                  "builders):\n",
+                  GStudents, ListStudents(), kRooms, kMeetings);
+      PrintWindowRatios<TCase>(reporter, cases, kCaseNames);
+      std::printf("The student list's own requests replayed bare over the plain read (its floor):\n");
+      for (bool pg : {false, true})
+        reporter.PrintRatio(pg ? "PG ListaZGrida floor" : "FB ListaZGrida floor",
+                            WindowBenchName("BM_Floor", pg, kCaseNames[cListaZGrida]),
+                            WindowBenchName("BM_Direct", pg, kCaseNames[cListaZGrida]));
+      rc = 0;
+    }
     SetMessages(nullptr);
     TBenchWorlds<TWorld>::EndAll();
     benchmark::Shutdown();
