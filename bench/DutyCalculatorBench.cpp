@@ -17,6 +17,9 @@
 // checks), each reply taken and nothing done with it (BM_Replay/.../Report),
 // and the plain reads' requests sent so too (BM_Replay/.../Plain): what the
 // report would cost with no client work at all, against the plain reads.
+// The plain reads (SELECTToTable) ask for their row counts before their
+// pages; BM_Replay/.../PlainPages sends their pages alone, the same
+// statements as the reads' rows with nothing more.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +53,8 @@ int GRuns = 5;
 bool GShow = false;
 
 enum TCase { cReport, cDuty, cReportTwice, cDutyTwice };
+enum TReplay { rpReport, rpPlain, rpPlainPages };
+const char* const kReplayNames[] = {"Report", "Plain", "PlainPages"};
 const char* const kCaseNames[] = {"Report", "CalculateDuty", "ReportTwice", "CalculateDutyTwice"};
 const QList<int> kSems = {20281, 20282};
 
@@ -117,11 +122,13 @@ public:
   }
   void Prepare(TCase) {}
 
-  // The logged requests of one report (AReport) or of one plain read, sent
-  // again as they were; each reply taken whole and let go. The replies.
-  long Replay(bool AReport) {
+  // The logged requests of one report or of the plain reads (with their
+  // counts or without), sent again as they were; each reply taken whole
+  // and let go. The replies.
+  long Replay(TReplay AWhat) {
     long n = 0;
-    for (const auto& e : AReport ? FReportRequests : FPlainRequests) {
+    for (const auto& e : AWhat == rpReport ? FReportRequests : FPlainRequests) {
+      if (AWhat == rpPlainPages && e.Body.rfind("SELECT COUNT(", 0) == 0) continue;
       Send(e);
       ++n;
     }
@@ -234,19 +241,19 @@ void BM_Case(benchmark::State& AState, bool APostgres, TCase ACase) {
 void BM_Window(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<true>(AState, APostgres, ACase); }
 void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<false>(AState, APostgres, ACase); }
 
-void BM_Replay(benchmark::State& AState, bool APostgres, bool AReport) {
+void BM_Replay(benchmark::State& AState, bool APostgres, TReplay AWhat) {
   TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
   if (!world) return;
   try {
-    if (world->Replay(AReport) <= 0) throw std::runtime_error("no request was logged");
-    for (auto _ : AState) benchmark::DoNotOptimize(world->Replay(AReport));
+    if (world->Replay(AWhat) <= 0) throw std::runtime_error("no request was logged");
+    for (auto _ : AState) benchmark::DoNotOptimize(world->Replay(AWhat));
   } catch (const std::exception& e) {
     AState.SkipWithError(e.what());
   }
 }
 
-std::string ReplayName(bool APostgres, bool AReport) {
-  return WindowBenchName("BM_Replay", APostgres, AReport ? "Report" : "Plain");
+std::string ReplayName(bool APostgres, TReplay AWhat) {
+  return WindowBenchName("BM_Replay", APostgres, kReplayNames[AWhat]);
 }
 
 }  // namespace
@@ -259,8 +266,8 @@ int main(int argc, char** argv) {
     const std::vector<TCase> cases = {cReport, cDuty, cReportTwice, cDutyTwice};
     RegisterWindowBenchmarks<TCase>(cases, kCaseNames, BM_Window, BM_Direct, GRuns);
     for (bool pg : {false, true})
-      for (bool report : {true, false})
-        benchmark::RegisterBenchmark(ReplayName(pg, report).c_str(), BM_Replay, pg, report)
+      for (TReplay what : {rpReport, rpPlain, rpPlainPages})
+        benchmark::RegisterBenchmark(ReplayName(pg, what).c_str(), BM_Replay, pg, what)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(GRuns)
             ->ReportAggregatesOnly(true)
@@ -280,11 +287,16 @@ int main(int argc, char** argv) {
                             WindowBenchName("BM_Window", pg, kCaseNames[once]));
       }
     std::printf("\nThe floor: the report's requests and the plain reads' sent again with no client work, over the "
-                "plain reads:\n");
+                "plain reads; the report and its requests over the plain reads' pages alone:\n");
     for (bool pg : {false, true}) {
       const std::string direct = WindowBenchName("BM_Direct", pg, kCaseNames[cReport]);
-      reporter.PrintRatio(pg ? "PG report's requests" : "FB report's requests", ReplayName(pg, true), direct);
-      reporter.PrintRatio(pg ? "PG plain reads' requests" : "FB plain reads' requests", ReplayName(pg, false), direct);
+      const std::string e = pg ? "PG " : "FB ";
+      reporter.PrintRatio((e + "report's requests").c_str(), ReplayName(pg, rpReport), direct);
+      reporter.PrintRatio((e + "plain reads' requests").c_str(), ReplayName(pg, rpPlain), direct);
+      reporter.PrintRatio((e + "report / pages alone").c_str(), WindowBenchName("BM_Window", pg, kCaseNames[cReport]),
+                          ReplayName(pg, rpPlainPages));
+      reporter.PrintRatio((e + "report's requests / pages alone").c_str(), ReplayName(pg, rpReport),
+                          ReplayName(pg, rpPlainPages));
     }
     SetMessages(nullptr);
     TBenchWorlds<TWorld>::EndAll();
