@@ -174,6 +174,16 @@ std::string InLists(const std::string& AColumn, const std::vector<std::string>& 
   return w.empty() ? "1 = 0" : "(" + w + ")";
 }
 
+// On PostgreSQL, AColumn among the integer keys AKeys (digits alone) as one
+// array constant: parsed and planned as one value, where IN lists of a
+// thousand literals each are parsed literal by literal and joined by OR.
+std::string AnyKey(const std::string& AColumn, const std::vector<std::string>& AKeys) {
+  if (AKeys.empty()) return "1 = 0";
+  std::string w = AColumn + " = ANY ('{";
+  for (std::size_t i = 0; i < AKeys.size(); ++i) w.append(i ? "," : "").append(AKeys[i]);
+  return w + "}'::bigint[])";
+}
+
 // The rows of a table with SEM and UTS_CD (alias AAlias) that belong to the
 // units of the IDs AUnitIds (their semester and code), each row once: the
 // text after "FROM <table> <alias>" up to its own joins (AJoin) and its
@@ -189,7 +199,7 @@ struct TUnitKeys {
 TUnitKeys UnitKeys(const std::string& AAlias, const std::vector<std::string>& AUnitIds, bool APostgres) {
   if (APostgres)
     return {"", " WHERE EXISTS (SELECT 1 FROM D_UNITS UK WHERE UK.SEM = " + AAlias + ".SEM AND UK.CODE = " + AAlias +
-                    ".UTS_CD AND " + InLists("UK.ID", AUnitIds) + ")"};
+                    ".UTS_CD AND " + AnyKey("UK.ID", AUnitIds) + ")"};
   return {" JOIN (SELECT DISTINCT UK.SEM AS UK_SEM, UK.CODE AS UK_CD FROM D_UNITS UK WHERE " + InLists("UK.ID", AUnitIds) +
               ") UK ON UK.UK_SEM = " + AAlias + ".SEM AND UK.UK_CD = " + AAlias + ".UTS_CD",
           ""};

@@ -11,16 +11,29 @@
 // within 1.5 times of the reads, twice the teachers within 2.2 times of the
 // time. At the end the program prints the ratios of the medians (of 5 runs,
 // --runs=N).
+//
+// The floor: the requests one report sent (as the stand-in logged them) sent
+// again as they were, through the program's link (TLS, the stand-in, its
+// checks), each reply taken and nothing done with it (BM_Replay/.../Report),
+// and the plain reads' requests sent so too (BM_Replay/.../Plain): what the
+// report would cost with no client work at all, against the plain reads.
+// The plain reads (SELECTToTable) ask for their row counts before their
+// pages; BM_Replay/.../PlainPages sends their pages alone, the same
+// statements as the reads' rows with nothing more.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dictionaries/Gateway.Dictionary.h"
+#include "foundation/link/DbAP.h"
 #include "foundation/sql/Core.DB.h"
+#include "foundation/sql/DbSQL_Private.h"
 #include "foundation/table/DbTable.h"
 #include "middletier/Gateway.D.DutyDiff.Factory.h"
 #include "middletier/Gateway.E.Teacher.Factory.h"
@@ -40,6 +53,8 @@ int GRuns = 5;
 bool GShow = false;
 
 enum TCase { cReport, cDuty, cReportTwice, cDutyTwice };
+enum TReplay { rpReport, rpPlain, rpPlainPages };
+const char* const kReplayNames[] = {"Report", "Plain", "PlainPages"};
 const char* const kCaseNames[] = {"Report", "CalculateDuty", "ReportTwice", "CalculateDutyTwice"};
 const QList<int> kSems = {20281, 20282};
 
@@ -107,8 +122,28 @@ public:
   }
   void Prepare(TCase) {}
 
+  // The logged requests of one report or of the plain reads (with their
+  // counts or without), sent again as they were; each reply taken whole
+  // and let go. The replies.
+  long Replay(TReplay AWhat) {
+    long n = 0;
+    for (const auto& e : AWhat == rpReport ? FReportRequests : FPlainRequests) {
+      if (AWhat == rpPlainPages && e.Body.rfind("SELECT COUNT(", 0) == 0) continue;
+      Send(e);
+      ++n;
+    }
+    return n;
+  }
+
 private:
   friend class TBenchWorlds<TWorld>;
+  static void Send(const TServerFixture::TLogEntry& AEntry) {
+    const QString reply = SendStatement(QStringLiteral("ID-BENCH"), QString::fromStdString(AEntry.Code),
+                                        AP::MakeRequestStream(QString::fromStdString(AEntry.Body)),
+                                        QString::fromStdString(AEntry.RowLimit));
+    if (!reply.startsWith(QLatin1String("OK")))
+      throw std::runtime_error("request " + AEntry.Code + " was refused when sent again");
+  }
   static TWorld*& Active() {
     static TWorld* a = nullptr;
     return a;
@@ -152,6 +187,30 @@ private:
         // a teacher, then his seven modifications.
         throw std::runtime_error("the report has " + std::to_string(rows) + " rows");
       }
+      // What a report and the plain reads send, for the floor (a report
+      // after the first: the dictionaries it reads once are read).
+      FServer->Control("log-clear");
+      RunCase(cReport);
+      FReportRequests = FServer->RequestLog();
+      FServer->Control("log-clear");
+      Bare(cReport);
+      FPlainRequests = FServer->RequestLog();
+      FServer->Control("log-clear");
+      if (GShow)
+        for (const auto* log : {&FReportRequests, &FPlainRequests}) {
+          std::printf("%s (each sent again alone, the best of 5 in ms):\n",
+                      log == &FReportRequests ? "The report's requests" : "The plain reads' requests");
+          for (const auto& e : *log) {
+            double best = 0;
+            for (int i = 0; i < 5; ++i) {
+              const auto start = std::chrono::steady_clock::now();
+              Send(e);
+              const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+              best = i == 0 ? ms : std::min(best, ms);
+            }
+            std::printf("  %6.2f  %s [%s] %.3000s\n", best, e.Code.c_str(), e.RowLimit.c_str(), e.Body.c_str());
+          }
+        }
     } catch (const std::exception& e) {
       Active() = nullptr;
       FProblem = e.what();
@@ -162,6 +221,7 @@ private:
   TServerFixture* FServer = nullptr;
   std::shared_ptr<TLoggedInSession> FSession;
   std::shared_ptr<TMessageRecorder> FMessages;
+  std::vector<TServerFixture::TLogEntry> FReportRequests, FPlainRequests;
   std::string FProblem;
 };
 
@@ -181,6 +241,21 @@ void BM_Case(benchmark::State& AState, bool APostgres, TCase ACase) {
 void BM_Window(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<true>(AState, APostgres, ACase); }
 void BM_Direct(benchmark::State& AState, bool APostgres, TCase ACase) { BM_Case<false>(AState, APostgres, ACase); }
 
+void BM_Replay(benchmark::State& AState, bool APostgres, TReplay AWhat) {
+  TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!world) return;
+  try {
+    if (world->Replay(AWhat) <= 0) throw std::runtime_error("no request was logged");
+    for (auto _ : AState) benchmark::DoNotOptimize(world->Replay(AWhat));
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+  }
+}
+
+std::string ReplayName(bool APostgres, TReplay AWhat) {
+  return WindowBenchName("BM_Replay", APostgres, kReplayNames[AWhat]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +265,13 @@ int main(int argc, char** argv) {
     SetMessages(std::make_shared<TMessageRecorder>());
     const std::vector<TCase> cases = {cReport, cDuty, cReportTwice, cDutyTwice};
     RegisterWindowBenchmarks<TCase>(cases, kCaseNames, BM_Window, BM_Direct, GRuns);
+    for (bool pg : {false, true})
+      for (TReplay what : {rpReport, rpPlain, rpPlainPages})
+        benchmark::RegisterBenchmark(ReplayName(pg, what).c_str(), BM_Replay, pg, what)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(GRuns)
+            ->ReportAggregatesOnly(true)
+            ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TMedianReporter reporter;
@@ -204,6 +286,18 @@ int main(int argc, char** argv) {
         reporter.PrintRatio(label.c_str(), WindowBenchName("BM_Window", pg, kCaseNames[twice]),
                             WindowBenchName("BM_Window", pg, kCaseNames[once]));
       }
+    std::printf("\nThe floor: the report's requests and the plain reads' sent again with no client work, over the "
+                "plain reads; the report and its requests over the plain reads' pages alone:\n");
+    for (bool pg : {false, true}) {
+      const std::string direct = WindowBenchName("BM_Direct", pg, kCaseNames[cReport]);
+      const std::string e = pg ? "PG " : "FB ";
+      reporter.PrintRatio((e + "report's requests").c_str(), ReplayName(pg, rpReport), direct);
+      reporter.PrintRatio((e + "plain reads' requests").c_str(), ReplayName(pg, rpPlain), direct);
+      reporter.PrintRatio((e + "report / pages alone").c_str(), WindowBenchName("BM_Window", pg, kCaseNames[cReport]),
+                          ReplayName(pg, rpPlainPages));
+      reporter.PrintRatio((e + "report's requests / pages alone").c_str(), ReplayName(pg, rpReport),
+                          ReplayName(pg, rpPlainPages));
+    }
     SetMessages(nullptr);
     TBenchWorlds<TWorld>::EndAll();
     benchmark::Shutdown();

@@ -52,6 +52,7 @@ public:
   explicit TRecordCells(const TDbRecord& ARow) : FRow(ARow) {}
   QString Value(TDiffCell ACell) const { return FRow.GetValue(QLatin1String(kDiffCellNames[ACell])); }
   bool Has(TDiffCell ACell) const { return FRow.FieldByName(QLatin1String(kDiffCellNames[ACell])) != nullptr; }
+  bool Same(TDiffCell, const QString&, bool) const { return false; }
   int Int(TDiffCell ACell) const { return StrAsIntDef(Trim(Value(ACell)), 0); }
   double Float(TDiffCell ACell) const { return StrAsFloatDef(Value(ACell).trimmed(), 0); }
 
@@ -67,6 +68,14 @@ public:
   void SetRow(int ARow) { FCells.SetRow(ARow); }
   QString Value(TDiffCell ACell) const { return FCells.Value(FColumns[ACell]); }
   bool Has(TDiffCell ACell) const { return FColumns[ACell] >= 0; }
+  // Whether the cell reads as AText (trimmed, with ATrimmed), a text not
+  // empty: compared where the cell stands, without making a text of it.
+  bool Same(TDiffCell ACell, const QString& AText, bool ATrimmed) const {
+    if (FColumns[ACell] < 0 || AText.isEmpty()) return false;
+    const QStringView cell = FCells.View(FColumns[ACell]);
+    if (cell.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return false;
+    return (ATrimmed ? cell.trimmed() : cell) == QStringView(AText);
+  }
   int Int(TDiffCell ACell) const { return FCells.Int(FColumns[ACell]); }
   double Float(TDiffCell ACell) const { return FCells.Float(FColumns[ACell]); }
 
@@ -75,18 +84,30 @@ private:
   int FColumns[dcCount];
 };
 
-// The modification of a row; AHours, when given, takes its hours as read
-// (before they are made single precision).
+// The text of a cell; where it reads as AEarlier (a text of the row before:
+// a teacher's modifications come one after another), that text shared.
 template <typename TCells>
-std::unique_ptr<TDutyDiff> DiffFromRow(const TCells& ARow, double* AHours = nullptr) {
+QString TextOf(const TCells& ARow, TDiffCell ACell, const QString* AEarlier, bool ATrimmed = false) {
+  if (AEarlier && ARow.Same(ACell, *AEarlier, ATrimmed)) return *AEarlier;
+  return ATrimmed ? ARow.Value(ACell).trimmed() : ARow.Value(ACell);
+}
+
+// The modification of a row; AHours, when given, takes its hours as read
+// (before they are made single precision); ABefore, the row before's, whose
+// texts the same cells share.
+template <typename TCells>
+std::unique_ptr<TDutyDiff> DiffFromRow(const TCells& ARow, double* AHours = nullptr,
+                                       const TDutyDiff* ABefore = nullptr) {
   auto d = std::make_unique<TDutyDiff>();
   d->ID = ARow.Int(dcID);
-  const QString code = ARow.Value(dcCode).trimmed();
+  const TTeacher* like = ABefore ? ABefore->Teacher.get() : nullptr;
+  const auto earlier = [ABefore](const QString TDutyDiff::*AText) { return ABefore ? &(ABefore->*AText) : nullptr; };
+  const QString code = TextOf(ARow, dcCode, like ? &like->Code : nullptr, true);
   if (!code.isEmpty()) {
     auto t = std::make_shared<TTeacher>();
     t->Code = code;
-    t->Name = ARow.Value(dcName);
-    t->Forename = ARow.Value(dcForename);
+    t->Name = TextOf(ARow, dcName, like ? &like->Name : nullptr);
+    t->Forename = TextOf(ARow, dcForename, like ? &like->Forename : nullptr);
     t->Degree = ARow.Int(dcDegree);
     t->Engagement = ARow.Int(dcEngagement);
     d->Teacher = t;
@@ -98,13 +119,13 @@ std::unique_ptr<TDutyDiff> DiffFromRow(const TCells& ARow, double* AHours = null
   const double hours = ARow.Float(dcHours);
   if (AHours) *AHours = hours;
   d->Hours = float(hours);
-  d->UnitCode = ARow.Value(dcUnit);
+  d->UnitCode = TextOf(ARow, dcUnit, earlier(&TDutyDiff::UnitCode));
   d->Deleted = Char2Bool(ARow.Value(dcDeleted));
   d->Substitution = std::make_unique<TDutyDiff>();
   if (ARow.Has(dcForm)) {
     d->OfferForm = ARow.Int(dcForm);
-    d->OfferCode = ARow.Value(dcOfferCode);
-    d->OfferName = ARow.Value(dcOfferName);
+    d->OfferCode = TextOf(ARow, dcOfferCode, earlier(&TDutyDiff::OfferCode));
+    d->OfferName = TextOf(ARow, dcOfferName, earlier(&TDutyDiff::OfferName));
   }
   return d;
 }
@@ -241,7 +262,7 @@ TDutyDiffList TDutyDiffGateway::GetDutyDiffListAndHours(const QList<int>& ASemes
   for (int r = 0; r < table->Count(); ++r) {
     cells.SetRow(r);
     double hours = 0;
-    list.push_back(DiffFromRow(cells, &hours));
+    list.push_back(DiffFromRow(cells, &hours, list.empty() ? nullptr : list.back().get()));
     // A modification joined to two units (or offers) of one code comes on
     // two rows in a row (the rows go by ID): its hours count once.
     const TDutyDiff& d = *list.back();

@@ -367,6 +367,33 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
   // same on each of his rows), worked out once.
   QHash<std::pair<QString, int>, float> requiredDuty;
   const TDateTime now = Now();  // the rows' times, as a new row has them
+  // What each teacher code of the units' assignments comes to, looked up
+  // once a code (a code stands on every unit of its teacher): whether it
+  // was asked for, the teacher's stored figures, and with the calculation
+  // his load (the planned hours and the modifications' hours, in single
+  // precision as added here).
+  struct TCodeFigures {
+    QString Trimmed;
+    bool Asked = false;
+    const TTeacher* Stored = nullptr;
+    float Load = 0;
+  };
+  QHash<QString, TCodeFigures> figuresByCode;
+  const auto figuresOf = [&](const QString& ACode) -> const TCodeFigures& {
+    auto it = figuresByCode.constFind(ACode);
+    if (it != figuresByCode.constEnd()) return it.value();
+    TCodeFigures f;
+    f.Trimmed = ACode.trimmed();
+    f.Asked = asked.contains(f.Trimmed);
+    const auto known = planned.find(f.Trimmed);
+    if (known != planned.end()) {
+      f.Stored = known.value().first.get();
+      f.Load = known.value().second;
+      const auto diff = diffs.find(f.Trimmed);
+      if (diff != diffs.end()) f.Load = f.Load + diff.value();
+    }
+    return figuresByCode.insert(ACode, std::move(f)).value();
+  };
   std::vector<std::pair<int, QString>> reads;  // semester (-1: any), condition
   if (ASemesters.size() > 1 && QSet<int>(ASemesters.begin(), ASemesters.end()).size() == ASemesters.size()) {
     QStringList sems;
@@ -391,10 +418,13 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
       const std::unique_ptr<TUnitList> units = TFunctions::GetUnits(params, QString(), false);
       for (int i = 0; i < units->Count(); ++i) {
         const TUnit& unit = units->Item(i);
-        if (unit.Teachers.empty() || unitsSeen.contains(unit.SemCodeKey())) continue;
-        unitsSeen.insert(unit.SemCodeKey());
+        if (unit.Teachers.empty()) continue;
+        const QString unitKey = unit.SemCodeKey();
+        if (unitsSeen.contains(unitKey)) continue;
+        unitsSeen.insert(unitKey);
         for (const auto& [code, unitTeacher] : unit.Teachers) {
-          if (!asked.contains(code.trimmed())) continue;
+          const TCodeFigures& figures = figuresOf(code);
+          if (!figures.Asked) continue;
           auto row = std::make_unique<TUnitDay>(now);
           row->Semester = unit.Semester;
           row->UnitCode = unit.Code;
@@ -404,18 +434,15 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
           row->DidVector = unit.DidUnitVector;
           auto teacher = std::make_shared<TTeacher>(*unitTeacher);
           row->PlanHours = float(unit.Assignation.value(code).Hours);
-          const auto known = planned.find(code.trimmed());
-          if (known != planned.end()) {
-            const TTeacher& stored = *known.value().first;
+          if (const TTeacher* known = figures.Stored) {
+            const TTeacher& stored = *known;
             teacher->Duty.CX = stored.Duty.CX;
             teacher->Duty.Correction = stored.Duty.Correction;
             teacher->Duty.Lowering = stored.Duty.Lowering;
             if (calculate) {
-              float load = known.value().second;
-              const auto diff = diffs.find(code.trimmed());
-              if (diff != diffs.end()) load = load + diff.value();
+              const float load = figures.Load;
               teacher->Duty.Duty = load;
-              const auto key = std::make_pair(code.trimmed(), teacher->Engagement);
+              const auto key = std::make_pair(figures.Trimmed, teacher->Engagement);
               auto base = requiredDuty.constFind(key);
               if (base == requiredDuty.constEnd()) base = requiredDuty.insert(key, teacher->CalculateDuty());
               teacher->Duty.Overbase = double(load) - double(base.value()) * 0.5 * semesterCount;
@@ -424,7 +451,7 @@ TUnitDayList TDutyCalculator::PlanOf(const QList<int>& ASemesters, const QString
               teacher->Duty.Overbase = stored.Duty.Overbase;
             }
           }
-          row->Teacher = teacher;
+          row->Teacher = std::move(teacher);
           plan.push_back(std::move(row));
         }
       }
