@@ -925,12 +925,20 @@ const QFontMetrics& TCanvas::Metrics() const {
   return *FMetrics;
 }
 
-int MeasureTextWidth(const TFont& AFont, const QString& AText) {
+namespace {
+
+TCanvas& MeasuringCanvas(const TFont& AFont) {
   // Never freed: what it keeps must not outlive Qt's fonts at exit.
   static TCanvas* const measuring = new TCanvas;
   measuring->Font().Assign(AFont);
-  return measuring->TextWidth(AText);
+  return *measuring;
 }
+
+}  // namespace
+
+int MeasureTextWidth(const TFont& AFont, const QString& AText) { return MeasuringCanvas(AFont).TextWidth(AText); }
+
+int MeasureTextHeight(const TFont& AFont) { return MeasuringCanvas(AFont).TextHeight(QString()); }
 
 const QFont& TCanvas::CurrentQFont() const {
   Metrics();
