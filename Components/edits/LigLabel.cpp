@@ -5,6 +5,7 @@
 #include "Components/colour/LibColors.h"
 #include "Components/controls/LibGeneral.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TextMeasure.h"
 
 QString CutTextToWidth(const TFont& AFont, const QString& AText, int AWidth, bool& ACut, bool AMeasureEllipsis) {
   ACut = false;
@@ -75,11 +76,10 @@ void TLigLabel::LabelAutoSize(int AOldWidth, int AOldHeight) {
   // Loading keeps the bounds it gives until the first paint; a label placed
   // in code takes its text's size at once, as a designed one has it.
   if ((!FAllowAutoSize && (Loading() || FbCreating)) || !FAutoSize || !Parent()) return;
-  TBitmap scratch(1, 1);
-  scratch.Canvas().SetFont(Font());
-  const QString t = Text();
-  const int w = scratch.Canvas().TextWidth(t) + 1;
-  const int h = std::max(scratch.Canvas().TextHeight(t), scratch.Canvas().TextHeight(QStringLiteral("|j"))) + 1;
+  // Measured on the canvas kept for measuring (a line's height is the
+  // font's, whatever its text).
+  const int w = MeasureTextWidth(Font(), Text()) + 1;
+  const int h = MeasureTextHeight(Font()) + 1;
   int left = Left(), top = Top();
   if (FAlignment == taRightJustify) {
     left = Left() + AOldWidth - w;

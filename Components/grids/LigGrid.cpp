@@ -2,6 +2,9 @@
 // grid's virtual operations.
 #include "Components/grids/LigGrid.h"
 
+#include <array>
+#include <typeinfo>
+
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LibMenu2007.h"
 #include "Components/edits/LigEdit.h"
@@ -388,14 +391,39 @@ void TLigGrid::SetLigNavigator(TComponent* AValue) {
   if (FLigNavigator) FreeNotification(FLigNavigator);
 }
 
+namespace {
+
+// The component as dynamic_cast<const TLigForm*> gives it. The answer is
+// the same for every object of one class, so the classes met last keep
+// theirs and are not cast again (a window being freed has become another
+// class by then, and is cast as that one).
+const TLigForm* AsLigForm(const TComponent* AComponent) {
+  if (!AComponent) return nullptr;
+  struct TKnown {
+    const std::type_info* Type = nullptr;
+    bool Form = false;
+  };
+  static std::array<TKnown, 16> known;
+  static size_t next = 0;
+  const std::type_info* type = &typeid(*AComponent);
+  for (const TKnown& k : known)
+    if (k.Type == type) return k.Form ? static_cast<const TLigForm*>(AComponent) : nullptr;
+  const TLigForm* form = dynamic_cast<const TLigForm*>(AComponent);
+  known[next] = {type, form != nullptr};
+  next = (next + 1) % known.size();
+  return form;
+}
+
+}  // namespace
+
 bool TLigGrid::IsGridDestroying() const {
   if (FbDestroyed || Destroying()) return true;
   try {
     for (const TComponent* c = Owner(); c; c = c->Owner()) {
       if (c->Destroying()) return true;
-      if (auto* f = dynamic_cast<const TLigForm*>(c)) return f->FDestroyed;
+      if (auto* f = AsLigForm(c)) return f->FDestroyed;
     }
-    if (auto* f = dynamic_cast<const TLigForm*>(GetParentForm(this))) return f->FDestroyed;
+    if (auto* f = AsLigForm(GetParentForm(this))) return f->FDestroyed;
   } catch (...) {
     return true;
   }

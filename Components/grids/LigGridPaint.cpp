@@ -459,11 +459,21 @@ void TLigGrid::DrawIndicatorCell(int ARow, const TRect& ARect) {
 }
 
 void TLigGrid::DrawCurrentRowBackground(const TRect& ARect, TColor ARowColor) {
-  TCanvas& c = Canvas();
-  if (Focused())
-    DrawRowGradient(c, ARect, AdjustColorHLS(ARowColor, 0, -22, 0), AdjustColorHLS(ARowColor, 0, 22, 0));
-  else
-    DrawRowGradient(c, ARect, AdjustColorHLS(ARowColor, 0, -10, -160), AdjustColorHLS(ARowColor, 0, -5, -130));
+  // The gradient's colours, worked out again only for another row colour
+  // or focus: each cell of the current row asks for the same.
+  static struct {
+    bool Known = false, Focused = false;
+    TColor Row = 0, Edge = 0, Middle = 0;
+  } last;
+  const bool focused = Focused();
+  if (!last.Known || last.Row != ARowColor || last.Focused != focused) {
+    last.Known = true;
+    last.Row = ARowColor;
+    last.Focused = focused;
+    last.Edge = focused ? AdjustColorHLS(ARowColor, 0, -22, 0) : AdjustColorHLS(ARowColor, 0, -10, -160);
+    last.Middle = focused ? AdjustColorHLS(ARowColor, 0, 22, 0) : AdjustColorHLS(ARowColor, 0, -5, -130);
+  }
+  DrawRowGradient(Canvas(), ARect, last.Edge, last.Middle);
 }
 
 void TLigGrid::DrawDataCell(int ADesc, int ACol, int ARow, int ADataRow, const TRect& ARect, const TRect& AClip,

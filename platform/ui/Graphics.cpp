@@ -306,11 +306,26 @@ bool TRegion::Contains(int X, int Y) const {
 
 // ---------------------------------------------------------------- TCanvas
 
+namespace {
+
+// The painter whose device's depth was asked last, and the answer (held
+// from a canvas's taking a painter to its letting it go).
+struct {
+  const QPainter* Painter = nullptr;
+  const QPaintDevice* Device = nullptr;
+  bool Deep = false;
+} GDeviceDepth;
+
+void ForgetDeviceDepth() { GDeviceDepth = {}; }
+
+}  // namespace
+
 TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() { UnbindPainter(); }
 
 void TCanvas::BindPainter(QPainter* APainter, TPoint AOrigin, const TRect& AClip) {
   UnbindPainter();
+  ForgetDeviceDepth();
   FPainter = APainter;
   FOrigin = AOrigin;
   if (!FPainter) return;
@@ -330,6 +345,7 @@ void TCanvas::UnbindPainter() {
     if (FPainter && i->Painter == FPainter) FPainter->restore();
   FSavedClips.clear();
   if (FPainter && !FLazy) FPainter->restore();
+  if (FPainter) ForgetDeviceDepth();
   FPainter = nullptr;
   FClipSet = false;
   FClip = {};
@@ -338,6 +354,7 @@ void TCanvas::UnbindPainter() {
 
 QPainter* TCanvas::Painter() const {
   if (!FPainter && FLazy) {
+    ForgetDeviceDepth();
     FPainter = FLazy();
     if (FPainter) {
       FPainter->setRenderHint(QPainter::Antialiasing, false);
@@ -908,12 +925,20 @@ const QFontMetrics& TCanvas::Metrics() const {
   return *FMetrics;
 }
 
-int MeasureTextWidth(const TFont& AFont, const QString& AText) {
+namespace {
+
+TCanvas& MeasuringCanvas(const TFont& AFont) {
   // Never freed: what it keeps must not outlive Qt's fonts at exit.
   static TCanvas* const measuring = new TCanvas;
   measuring->Font().Assign(AFont);
-  return measuring->TextWidth(AText);
+  return *measuring;
 }
+
+}  // namespace
+
+int MeasureTextWidth(const TFont& AFont, const QString& AText) { return MeasuringCanvas(AFont).TextWidth(AText); }
+
+int MeasureTextHeight(const TFont& AFont) { return MeasuringCanvas(AFont).TextHeight(QString()); }
 
 const QFont& TCanvas::CurrentQFont() const {
   Metrics();
@@ -976,9 +1001,16 @@ void TCanvas::ShapeKept(TKeptText& AKept, const QString& AText, bool AMeasure) c
   AKept.Shaped = true;
 }
 
-TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
+TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, TShapeKept AShapeKept) const {
   const QFontMetrics& fm = Metrics();
-  if (AShape && FWidths->Glyphs >= MostGlyphsKept) {
+  // Whether the glyphs are to be shaped: the painter is looked at once, and
+  // only where it matters.
+  int shapes = AShapeKept == TShapeKept::Yes ? 1 : AShapeKept == TShapeKept::No ? 0 : -1;
+  const auto shape = [&] {
+    if (shapes < 0) shapes = FPainter && DrawsKeptGlyphs(*FPainter) ? 1 : 0;
+    return shapes == 1;
+  };
+  if (FWidths->Glyphs >= MostGlyphsKept && shape()) {
     FWidths->Texts.clear();
     FWidths->Glyphs = 0;
     KeptImagePixels -= FWidths->ImagePixels;
@@ -1006,11 +1038,11 @@ TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
   };
   if (last.Kept && last.Changes == KeptTextsChanges && last.In == FWidths && last.Text.constData() == AText.constData() &&
       last.Text.size() == AText.size()) {
-    if (AShape && last.Kept->Keeps && !last.Kept->Shaped) ShapeKept(*last.Kept, AText, false);
+    if (last.Kept->Keeps && !last.Kept->Shaped && shape()) ShapeKept(*last.Kept, AText, false);
     return *last.Kept;
   }
   if (const auto it = FWidths->Texts.find(AText); it != FWidths->Texts.end()) {
-    if (AShape && it->Keeps && !it->Shaped) ShapeKept(*it, AText, false);
+    if (it->Keeps && !it->Shaped && shape()) ShapeKept(*it, AText, false);
     return found(*it);
   }
   if (FWidths->Texts.size() >= MostKept) {
@@ -1022,7 +1054,7 @@ TCanvas::TKeptText& TCanvas::KeptText(const QString& AText, bool AShape) const {
   TKeptText kept;
   kept.Keeps = KeepsGlyphs(AText);
   // A text to be drawn is shaped once, for its width and its glyphs.
-  if (AShape && kept.Keeps)
+  if (kept.Keeps && shape())
     ShapeKept(kept, AText, true);
   else
     kept.Width = fm.horizontalAdvance(AText);
@@ -1034,19 +1066,19 @@ int TCanvas::TextWidth(const QString& AText) const {
   if (AText.size() > LongestKept) return Metrics().horizontalAdvance(AText);
   // Measured while painting on a raster device: the text is most likely
   // drawn next, so its glyphs are kept with its width.
-  return KeptText(AText, FPainter && DrawsKeptGlyphs(*FPainter)).Width;
+  return KeptText(AText, TShapeKept::WherePainted).Width;
 }
 
 int TCanvas::MeasuredWidth(const QString& AText) const {
   if (AText.size() > LongestKept) return Metrics().horizontalAdvance(AText);
-  return KeptText(AText, false).Width;
+  return KeptText(AText, TShapeKept::No).Width;
 }
 
 void TCanvas::DrawTextLine(QPainter& P, int X, int ABaseline, const QString& AText) const {
   // Kept glyphs are drawn through the raster engine's glyph cache at the
   // positions drawText gives them; anything else (printers, scaled or
   // rotated painters, decorated fonts, other scripts) is drawn as text.
-  TKeptText* kept = AText.size() <= LongestKept && DrawsKeptGlyphs(P) ? &KeptText(AText, true) : nullptr;
+  TKeptText* kept = AText.size() <= LongestKept && DrawsKeptGlyphs(P) ? &KeptText(AText, TShapeKept::Yes) : nullptr;
   if (!kept || !kept->Keeps) {
     P.setFont(CurrentQFont());
     P.drawText(X, ABaseline, AText);
@@ -1066,14 +1098,25 @@ constexpr int ImageMargin = 4;
 // pen's colour at whole device pixels, unscaled: a kept image of them then
 // gives the same pixels, drawn over what is there.
 bool DrawsGlyphsAsImage(QPainter& P) {
+  // The device's depth (a widget's is its screen's, looked up at every
+  // asking) is asked once for the painter a canvas has: it is forgotten
+  // whenever a canvas takes a painter or lets it go.
+  const auto deep = [&P] {
+    const QPaintDevice* device = P.device();
+    if (GDeviceDepth.Painter != &P || GDeviceDepth.Device != device) {
+      GDeviceDepth.Painter = &P;
+      GDeviceDepth.Device = device;
+      GDeviceDepth.Deep = device && device->depth() >= 24;
+    }
+    return GDeviceDepth.Deep;
+  };
   const QPen& pen = P.pen();
   if (P.compositionMode() != QPainter::CompositionMode_SourceOver || P.opacity() != 1.0 ||
       P.testRenderHint(QPainter::TextAntialiasing) || pen.style() != Qt::SolidLine || pen.color().alpha() != 255 ||
       pen.brush().style() != Qt::SolidPattern)
     return false;
   const QTransform t = P.deviceTransform();
-  return t.type() <= QTransform::TxTranslate && t.dx() == qFloor(t.dx()) && t.dy() == qFloor(t.dy()) && P.device() &&
-         P.device()->depth() >= 24;
+  return t.type() <= QTransform::TxTranslate && t.dx() == qFloor(t.dx()) && t.dy() == qFloor(t.dy()) && deep();
 }
 
 }  // namespace
@@ -1154,7 +1197,7 @@ int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidt
   constexpr size_t MostFitsKept = 4;
   const bool keep = AText.size() <= LongestKept;
   if (keep)
-    for (const auto& [width, length] : KeptText(AText, false).Fits)
+    for (const auto& [width, length] : KeptText(AText, TShapeKept::No).Fits)
       if (width == AMaxWidth) {
         if (AWidthsTaken) ++*AWidthsTaken;
         return length;
@@ -1180,7 +1223,7 @@ int TCanvas::TextFitLength(const QString& AText, int AMaxWidth, long long* AWidt
   if (AWidthsTaken) *AWidthsTaken += taken + 1;  // the characters' advances count as one
   if (keep) {
     // Looked up again: measuring the beginnings may have started the map over.
-    std::vector<std::pair<int, int>>& fits = KeptText(AText, false).Fits;
+    std::vector<std::pair<int, int>>& fits = KeptText(AText, TShapeKept::No).Fits;
     if (fits.size() >= MostFitsKept) fits.erase(fits.begin());
     fits.emplace_back(AMaxWidth, len);
   }
@@ -1218,7 +1261,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap& ABitmap) {
   if (FRecording)
     Record(TCanvasOp::Draw, Bounds(X, Y, img.width(), img.height()), QString(), ABitmap.Transparent ? 1 : 0, {},
            std::make_shared<QImage>(img));
-  DrawImage(Bounds(X, Y, img.width(), img.height()), img, ABitmap.Transparent, ABitmap.TransparentColor());
+  // The transparent colour (a pixel read) is looked for only where it is used.
+  DrawImage(Bounds(X, Y, img.width(), img.height()), img, ABitmap.Transparent,
+            ABitmap.Transparent ? ABitmap.TransparentColor() : clNone);
 }
 
 void TCanvas::DrawAlphaImage(int X, int Y, const QImage& AImage) {
@@ -1234,7 +1279,7 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap& ABitmap) {
   const QImage& img = ABitmap.Image();
   if (FRecording)
     Record(TCanvasOp::StretchDraw, R, QString(), ABitmap.Transparent ? 1 : 0, {}, std::make_shared<QImage>(img));
-  DrawImage(R, img, ABitmap.Transparent, ABitmap.TransparentColor());
+  DrawImage(R, img, ABitmap.Transparent, ABitmap.Transparent ? ABitmap.TransparentColor() : clNone);
 }
 
 void TCanvas::CopyRect(const TRect& ADest, TCanvas& ASource, const TRect& ASourceRect) {

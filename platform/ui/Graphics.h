@@ -383,9 +383,12 @@ private:
   static std::unordered_map<QString, TFontTexts>& KeptFontTexts();
   mutable TFontTexts* FWidths = nullptr;
   mutable unsigned FWidthsGeneration = 0;
-  // The kept entry of a text; AShape: with its glyphs shaped (a new entry
-  // then takes its width from the same shaping).
-  TKeptText& KeptText(const QString& AText, bool AShape) const;
+  // The kept entry of a text; with its glyphs shaped (a new entry then
+  // takes its width from the same shaping) when AShape is Yes, or when it is
+  // WherePainted and the canvas's painter draws kept glyphs (asked only where
+  // the answer changes what is kept: a text measured before is not).
+  enum class TShapeKept { No, Yes, WherePainted };
+  TKeptText& KeptText(const QString& AText, TShapeKept AShape) const;
   void ShapeKept(TKeptText& AKept, const QString& AText, bool AMeasure) const;
   // Whether P draws the texts that keep their glyphs from kept glyphs.
   bool DrawsKeptGlyphs(QPainter& P) const;

@@ -8,3 +8,5 @@
 #include "platform/ui/Graphics.h"
 
 int MeasureTextWidth(const TFont& AFont, const QString& AText);
+// The height of a line of text in AFont (TCanvas::TextHeight).
+int MeasureTextHeight(const TFont& AFont);
