@@ -7,7 +7,10 @@
 // its own (Read), the same read inside a client transaction
 // (ReadInTransaction), a first page as the program asks for one, its row
 // limit and the dialect's paging words (FirstPage), a one-row write on its
-// own (Write). Hop is the floor of any request through the stand-in: one
+// own (Write); and a list's wide first page, sixty named columns, read by
+// an ordinary user (UserWidePage: the gate's whole look at the statement,
+// its secret columns too, which an administrator's statements skip). Hop
+// is the floor of any request through the stand-in: one
 // that reaches no database ("42", the server's time). BM_Floor/TlsEcho is
 // the machine's floor under it: the same frame and a reply of the same size
 // through TLS on the loopback to a peer on a thread of this program that
@@ -27,12 +30,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "bench/BenchDirect.h"
+#include "apserver/Security.h"
 #include "bench/BenchLibpq.h"
 #include "tests/support/ServerFixture.h"
 
@@ -40,7 +46,7 @@ namespace {
 
 using TDialect = TServerFixture::TDialect;
 
-enum TCase { cRead, cReadInTransaction, cFirstPage, cWrite, cHop };
+enum TCase { cRead, cReadInTransaction, cFirstPage, cWrite, cUserWidePage, cHop };
 const char* const kRead = "SELECT CURSEM FROM G_CONFIG";
 const char* const kWrite = "UPDATE G_CONFIG SET CURSEM = CURSEM";
 constexpr int kPageRows = 20;
@@ -51,19 +57,56 @@ std::string PageSql(bool APostgres) {
                    : "SELECT FIRST " + std::to_string(kPageRows + 1) + " CODE, LOGIN FROM G_USERS ORDER BY CODE";
 }
 
+// The same with sixty columns, each named as a list names its columns.
+std::string WidePageSql(bool APostgres) {
+  std::string fields;
+  for (int i = 1; i <= 20; ++i)
+    for (const char* column : {"CD", "NME", "SHT"})
+      fields += std::string(fields.empty() ? "" : ", ") + "d." + column + " AS \"" + column + " " +
+                std::to_string(i) + "\"";
+  const std::string first = "FIRST " + std::to_string(kPageRows + 1) + " ";
+  return "SELECT " + (APostgres ? std::string() : first) + fields +
+         " FROM DIC_SSYS d WHERE d.ARC IS NOT NULL ORDER BY d.CD" +
+         (APostgres ? " LIMIT " + std::to_string(kPageRows + 1) : std::string());
+}
+
 TServerFixture& Server(bool APostgres) {
   return TServerFixture::Get(APostgres ? TDialect::PostgreSQL : TDialect::Firebird);
 }
 
+// An ordinary user of full data rights, made once a server: login, password.
+std::pair<std::string, std::string> OrdinaryUser(TServerFixture& AServer) {
+  static std::map<const TServerFixture*, std::string> made;
+  std::string& password = made[&AServer];
+  if (password.empty()) {
+    password = apserver::RandomPassword(12);
+    const std::string reply =
+        AServer.Sql("INSERT INTO G_USERS (LOGIN, PASSKEY, USRTYPE, VER_TEMPL_CD) SELECT 'B_TRIP', '" +
+                    apserver::MakePasswordKey(password) + "', 0, CD FROM DIC_ACCTEMPL WHERE KIND = 0 AND SHT = 'PELNY'");
+    if (reply.rfind("OK", 0) != 0) throw std::runtime_error("no ordinary user: " + reply);
+  }
+  return {"B_TRIP", password};
+}
+
 void BM_StandIn(benchmark::State& AState, bool APostgres, TCase ACase) {
   TServerFixture& server = Server(APostgres);
+  std::pair<std::string, std::string> account{server.Login(), server.Password()};
+  try {
+    if (ACase == cUserWidePage) account = OrdinaryUser(server);
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+    return;
+  }
   TRawLink link(server.Host(), server.Port(), server.CaFile());
-  if (!link.Connect() || !link.LoginAs(server.Login(), server.Password())) {
+  if (!link.Connect() || !link.LoginAs(account.first, account.second)) {
     AState.SkipWithError("no login");
     return;
   }
-  const std::string sql = ACase == cFirstPage ? PageSql(APostgres) : ACase == cWrite ? kWrite : kRead;
-  const long long limit = ACase == cFirstPage ? kPageRows : 0;
+  const std::string sql = ACase == cFirstPage      ? PageSql(APostgres)
+                          : ACase == cUserWidePage ? WidePageSql(APostgres)
+                          : ACase == cWrite        ? kWrite
+                                                   : kRead;
+  const long long limit = ACase == cFirstPage || ACase == cUserWidePage ? kPageRows : 0;
   // As the program asks: a reply may come compressed.
   auto once = [&] {
     if (ACase == cHop) return link.Request("42", "", {}, 0, true).Received;
@@ -90,14 +133,17 @@ void StraightPostgreSQL(benchmark::State& AState, TCase ACase) {
   std::unique_ptr<TLibpqReader> reader;
   try {
     reader = std::make_unique<TLibpqReader>(Server(true), "bench_trip_",
-                                            std::initializer_list<const char*>{"G_CONFIG", "G_USERS"});
+                                            std::initializer_list<const char*>{"G_CONFIG", "G_USERS", "DIC_SSYS"});
     if (ACase == cWrite) Server(true).Sql("GRANT UPDATE ON G_CONFIG TO " + reader->Role());
   } catch (const std::exception& e) {
     AState.SkipWithError(e.what());
     return;
   }
   PGconn* pg = reader->Pg();
-  const std::string sql = ACase == cFirstPage ? PageSql(true) : ACase == cWrite ? kWrite : kRead;
+  const std::string sql = ACase == cFirstPage      ? PageSql(true)
+                          : ACase == cUserWidePage ? WidePageSql(true)
+                          : ACase == cWrite        ? kWrite
+                                                   : kRead;
   if (ACase == cReadInTransaction) PQclear(PQexec(pg, "BEGIN"));
   for (auto _ : AState) {
     PGresult* res = PQexecParams(pg, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -123,7 +169,11 @@ void StraightFirebird(benchmark::State& AState, TCase ACase) {
     AState.SkipWithError(e.what());
     return;
   }
-  const TStatement statement{ACase == cFirstPage ? PageSql(false) : ACase == cWrite ? kWrite : kRead, 0};
+  const TStatement statement{ACase == cFirstPage      ? PageSql(false)
+                             : ACase == cUserWidePage ? WidePageSql(false)
+                             : ACase == cWrite        ? kWrite
+                                                      : kRead,
+                             0};
   try {
     if (ACase == cReadInTransaction) {
       isc_tr_handle tr = reader->Begin(true);
@@ -238,7 +288,7 @@ const struct {
   const char* Name;
   TCase Case;
 } kCases[] = {{"Read", cRead}, {"ReadInTransaction", cReadInTransaction}, {"FirstPage", cFirstPage},
-              {"Write", cWrite}, {"Hop", cHop}};
+              {"Write", cWrite}, {"UserWidePage", cUserWidePage}, {"Hop", cHop}};
 
 const bool kRegistered = [] {
   for (const bool postgres : {true, false}) {
