@@ -8,6 +8,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "apserver/Guard.h"
@@ -143,10 +146,17 @@ const std::vector<TTableEntry>& Tables() {
 }
 // ---- end of the table of classes ----
 
+// The gate asks for every name a statement holds, a few hundred a list's
+// page: the lines by name, made once (the first line of a name, as a walk
+// through the table finds it).
 const TTableEntry* EntryOf(std::string_view AUpperName) {
-  for (const TTableEntry& e : Tables())
-    if (AUpperName == e.Name) return &e;
-  return nullptr;
+  static const std::unordered_map<std::string_view, const TTableEntry*> kByName = [] {
+    std::unordered_map<std::string_view, const TTableEntry*> byName;
+    for (const TTableEntry& e : Tables()) byName.emplace(e.Name, &e);
+    return byName;
+  }();
+  const auto found = kByName.find(AUpperName);
+  return found == kByName.end() ? nullptr : found->second;
 }
 
 // The rows of a correspondence table a user reaches, as conditions over a
@@ -831,9 +841,9 @@ void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long lo
 // those no statement holds.
 const char* const kUserViewHead = "TARVO_P";
 
-bool IsUserView(const std::string& AName) {
+bool IsUserView(std::string_view AName) {
   const std::size_t n = std::char_traits<char>::length(kUserViewHead);
-  return AName.compare(0, n, kUserViewHead) == 0 && AName.size() > n &&
+  return AName.substr(0, n) == kUserViewHead && AName.size() > n &&
          std::isdigit(static_cast<unsigned char>(AName[n]));
 }
 
@@ -1340,7 +1350,7 @@ bool HasSecret(std::string_view AUpperName) {
   // table's name, a user's own (IsUserView) by a name that does not tell
   // the table, so any of them.
   const std::string_view shared = "TARVO_V_";
-  if (IsUserView(std::string(AUpperName))) return true;
+  if (IsUserView(AUpperName)) return true;
   const TTableEntry* e =
       EntryOf(AUpperName.substr(0, shared.size()) == shared ? AUpperName.substr(shared.size()) : AUpperName);
   return e && !e->Secret.empty();
@@ -1411,21 +1421,27 @@ bool IsSecretColumn(const std::string& AUpperTable, const std::string& AUpperCol
 std::optional<std::string> CheckSecretColumns(TDialect ADialect, std::string_view ASql) {
   const auto tokens = TokenizeSql(ADialect, ASql, nullptr);
   if (!tokens) return std::nullopt;  // the gate refuses what it cannot read
-  const std::vector<TSqlToken>& t = *tokens;
+  return CheckSecretColumns(*tokens);
+}
+
+std::optional<std::string> CheckSecretColumns(const std::vector<TSqlToken>& t) {
   // The password keys have rules of their own in the gate (a user sets his
   // own and never reads one); these are the other secrets.
   auto gates = [](const char* AColumn) { return std::string_view(AColumn) != "PASSKEY"; };
+  static const std::unordered_set<std::string_view> kSecrets = [&] {
+    std::unordered_set<std::string_view> secrets;
+    for (const TTableEntry& e : Tables())
+      for (const char* c : e.Secret)
+        if (gates(c)) secrets.insert(c);
+    return secrets;
+  }();
   bool secretTable = false;
   for (const TSqlToken& k : t)
     if (k.Name())
       if (const TTableEntry* e = EntryOf(k.Text))
         for (const char* c : e->Secret) secretTable = secretTable || gates(c);
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (!t[i].Name()) continue;
-    for (const TTableEntry& e : Tables())
-      for (const char* c : e.Secret)
-        if (gates(c) && t[i].Text == c) return "Kolumna " + t[i].Text + " nie jest dostępna";
-  }
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i].Name() && kSecrets.count(t[i].Text)) return "Kolumna " + t[i].Text + " nie jest dostępna";
   if (!secretTable) return std::nullopt;
   for (std::size_t i = 0; i < t.size(); ++i)
     if (t[i].Sym("*") && !(i > 0 && t[i - 1].Sym("(") && i + 1 < t.size() && t[i + 1].Sym(")")))

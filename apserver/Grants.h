@@ -68,6 +68,7 @@
 #include <vector>
 
 #include "apserver/Database.h"
+#include "apserver/Guard.h"
 
 namespace apserver {
 
@@ -108,6 +109,8 @@ bool IsSecretColumn(const std::string& AUpperTable, const std::string& AUpperCol
 // ("*", but for COUNT(*)) while it names a table that has one, is refused
 // (Firebird cannot refuse it itself; on PostgreSQL the database would).
 std::optional<std::string> CheckSecretColumns(TDialect ADialect, std::string_view ASql);
+// The same of a statement's tokens (TokenizeSql).
+std::optional<std::string> CheckSecretColumns(const std::vector<TSqlToken>& ATokens);
 // Firebird: whether the users' sessions reach a table only through its
 // view of their own and the common rows, and the view's name.
 bool ReachedThroughView(TDialect ADialect, std::string_view AUpperTable);

@@ -665,13 +665,8 @@ std::optional<std::string> CheckWholeRows(const TTokens& t) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view ASql, const TGuardUser& AUser) {
-  std::string why;
-  const auto tokens = TokenizeSql(ADialect, ASql, &why);
-  if (!tokens) return "Niepoprawne polecenie: " + why;
-  const TTokens& t = *tokens;
+// CheckStatement's look at a statement it could read.
+std::optional<std::string> CheckTokens(const TTokens& t, const TGuardUser& AUser) {
   if (t.empty()) return kOnlyOne;
   for (const TSqlToken& k : t)
     if (k.Sym(";")) return kOnlyOne;
@@ -748,6 +743,18 @@ std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view AS
   if (secretTable)
     if (auto r = CheckWholeRows(t)) return r;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view ASql, const TGuardUser& AUser,
+                                          std::vector<TSqlToken>* ATokens) {
+  std::string why;
+  auto tokens = TokenizeSql(ADialect, ASql, &why);
+  if (!tokens) return "Niepoprawne polecenie: " + why;
+  auto refusal = CheckTokens(*tokens, AUser);
+  if (!refusal && ATokens) *ATokens = std::move(*tokens);
+  return refusal;
 }
 
 std::string RouteOwnRows(TDialect ADialect, const std::string& ASql, bool AAdmin,

@@ -74,8 +74,11 @@ bool HasSecret(std::string_view AUpperName);
 // The G_USERS columns a user may set on his own row.
 bool IsOwnUserColumn(std::string_view AUpperName);
 
-// A refusal text, or nullopt when the statement may run.
-std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view ASql, const TGuardUser& AUser);
+// A refusal text, or nullopt when the statement may run. ATokens, when
+// given, gets the statement's tokens once it is let through (for the
+// gate's further looks at the same text).
+std::optional<std::string> CheckStatement(TDialect ADialect, std::string_view ASql, const TGuardUser& AUser,
+                                          std::vector<TSqlToken>* ATokens = nullptr);
 
 // The statement as a user's session runs it: on Firebird the tables whose
 // rows a user reaches only through a view (Grants.h) are named by their view

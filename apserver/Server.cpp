@@ -64,6 +64,18 @@ void SetReadTimeout(int AFd, int ASeconds) {
   setsockopt(AFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 
+// Reads the first byte of the next frame, waiting as long as the client
+// likes: the socket's read time-out (the one within a frame) only begins
+// another wait. False when the peer closed or failed.
+bool ReadFirst(SSL* ASsl, char* AByte) {
+  for (;;) {
+    const int n = SSL_read(ASsl, AByte, 1);
+    if (n > 0) return true;
+    if (SSL_get_error(ASsl, n) != SSL_ERROR_WANT_READ) return false;
+    ERR_clear_error();
+  }
+}
+
 // Reads exactly ASize bytes; false when the peer closed or failed.
 bool ReadAll(SSL* ASsl, char* ABuffer, std::size_t ASize) {
   std::size_t done = 0;
@@ -249,24 +261,28 @@ void TServer::Run() {
 void TServer::Serve(int AFd, std::string APeer) {
   SSL* ssl = SSL_new(static_cast<SSL_CTX*>(FSsl));
   if (!Buffered(ssl, AFd)) SSL_set_fd(ssl, AFd);
+  // A record is read with whatever follows it on the socket, a request's
+  // record in one read where it would take two (its header, then the rest);
+  // what was read ahead waits in the session (SSL_has_pending).
+  SSL_set_read_ahead(ssl, 1);
   SetReadTimeout(AFd, 10);
   const unsigned long long id = FNextSession++;
   bool reset = false;
   if (SSL_accept(ssl) == 1) {
     TSession session(FState, id, APeer);
+    // Once a frame has begun, the rest must follow soon; between frames the
+    // connection waits as long as the client likes (ReadFirst).
+    SetReadTimeout(AFd, 30);
     while (true) {
       char head[kFrameHeadSize];
       // A paged read left open waits a while for its next page, then ends.
-      if (session.PagedReadOpen() && SSL_pending(ssl) == 0) {
+      if (session.PagedReadOpen() && !SSL_has_pending(ssl)) {
         session.UseIdle();
         pollfd p{AFd, POLLIN, 0};
         const auto wait = FState.PagedReadIdle().count();
         if (poll(&p, 1, static_cast<int>(wait)) == 0) session.ClosePagedRead();
       }
-      SetReadTimeout(AFd, 0);
-      if (!ReadAll(ssl, head, 1)) break;
-      // Once a frame has begun, the rest must follow soon.
-      SetReadTimeout(AFd, 30);
+      if (!ReadFirst(ssl, head)) break;
       if (!ReadAll(ssl, head + 1, kFrameHeadSize - 1)) {
         LogLine("connection " + std::to_string(id) + ": truncated frame head, closing");
         break;

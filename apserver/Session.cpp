@@ -584,8 +584,10 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
   const std::string sql = CutColumnCount(ASql, keep);
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
   if (FLoggedIn && !FState.GateOff()) {
-    auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser());
-    if (!refusal && !FAdmin) refusal = CheckSecretColumns(FState.Dialect(), sql);
+    // The secret columns are looked for in the tokens the gate read.
+    std::vector<TSqlToken> tokens;
+    auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser(), FAdmin ? nullptr : &tokens);
+    if (!refusal && !FAdmin) refusal = CheckSecretColumns(tokens);
     if (refusal)
       return encoded("ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) +
                      "{#}{|}");

@@ -165,15 +165,7 @@ public:
   // one read for that many rows, but for the pages the stand-in read on
   // from an open read (see below). The rows read.
   long Run(const std::vector<TStatement>& AStatements, bool AWrite = false) {
-    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                   isc_tpb_nowait};
-    static const char writeTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                    isc_tpb_wait};
-    const char* tpb = AWrite ? writeTpb : readTpb;
-    const auto tpbSize = static_cast<unsigned short>(AWrite ? sizeof writeTpb : sizeof readTpb);
-    ISC_STATUS_ARRAY st;
-    isc_tr_handle tr = 0;
-    if (isc_start_transaction(st, &tr, 1, &FDb, tpbSize, tpb)) throw std::runtime_error("Firebird: " + Text(st));
+    isc_tr_handle tr = Begin(AWrite);
     long rows = 0;
     try {
       for (std::size_t i = 0; i < AStatements.size(); ++i) {
@@ -195,14 +187,35 @@ public:
         rows += Read(tr, {paging->Base, fetched});
       }
     } catch (...) {
+      ISC_STATUS_ARRAY st;
       isc_rollback_transaction(st, &tr);
       throw;
     }
-    if (isc_commit_transaction(st, &tr)) throw std::runtime_error("Firebird: " + Text(st));
+    End(tr);
     return rows;
   }
 
-private:
+  // A transaction of the caller's, for statements read one by one (Read).
+  isc_tr_handle Begin(bool AWrite = false) {
+    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_nowait};
+    static const char writeTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                    isc_tpb_wait};
+    ISC_STATUS_ARRAY st;
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(st, &tr, 1, &FDb, static_cast<unsigned short>(AWrite ? sizeof writeTpb : sizeof readTpb),
+                              AWrite ? writeTpb : readTpb))
+      throw std::runtime_error("Firebird: " + Text(st));
+    return tr;
+  }
+  void End(isc_tr_handle& ATr, bool ACommit = true) {
+    ISC_STATUS_ARRAY st;
+    if (ACommit ? isc_commit_transaction(st, &ATr) : isc_rollback_transaction(st, &ATr))
+      throw std::runtime_error("Firebird: " + Text(st));
+  }
+
+  // One statement in ATr as it stands, up to its row limit: prepared,
+  // described, executed, fetched into buffers, dropped. The rows read.
   long Read(isc_tr_handle& ATr, const TStatement& AStatement) {
     ISC_STATUS_ARRAY st;
     isc_stmt_handle h = 0;
@@ -249,6 +262,8 @@ private:
     isc_dsql_free_statement(st, &h, DSQL_drop);
     return rows;
   }
+
+private:
   static std::string Text(const ISC_STATUS* AStatus) {
     std::string text;
     char buf[512];

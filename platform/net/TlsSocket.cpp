@@ -201,6 +201,11 @@ void TTLSSocket::Connect(const QString& AHost, const QString& APort) {
   FImpl->Ssl = SSL_new(FImpl->Ctx);
   if (!FImpl->Ssl) Fail(SocketErrorTls, QStringLiteral("TLS: %1").arg(OpenSslErrors()));
   SSL_set_fd(FImpl->Ssl, FImpl->Fd);
+  // A record is read with whatever follows it on the socket: a short reply
+  // in one read where it would take two (its header, then the rest), a long
+  // one in a read for each buffer's worth rather than two a record. What was
+  // read ahead waits in the session (SSL_has_pending).
+  SSL_set_read_ahead(FImpl->Ssl, 1);
   in6_addr probe{};
   const bool literal = ::inet_pton(AF_INET, host.constData(), &probe) == 1 ||
                        ::inet_pton(AF_INET6, host.constData(), &probe) == 1;
@@ -272,6 +277,13 @@ TTLSSocket::TReceive TTLSSocket::Fill(qint64 ADeadline, qsizetype AInto) {
   // (the rest of the record stays decrypted and pending in the session),
   // then the envelope's rest into the room its length reserved.
   const qsizetype want = AInto > 0 ? std::min(AInto, kTlsRecord) : kHeadRead;
+  // A reply's head comes only once the server has done the request: with
+  // nothing of it in the session yet, the wait comes before the read that
+  // would only find the socket empty.
+  if (AInto <= 0 && !SSL_has_pending(FImpl->Ssl) && !WaitFd(FImpl->Fd, POLLIN, ADeadline)) {
+    SetError(SocketErrorTimedOut, QStringLiteral("Przekroczony czas oczekiwania na odpowiedź"));
+    return TReceive::TimedOut;
+  }
   for (;;) {
     ERR_clear_error();
     const qsizetype held = FBuffer.size();
