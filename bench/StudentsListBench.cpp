@@ -63,6 +63,10 @@ namespace {
 long long GStudents = 100000;
 // Repetitions of each case (--runs=N): 5 for the figures, 1 for a check.
 int GRuns = 5;
+// --show: each case's requests printed at the end, as its last run sent
+// them (the engine and the case's name, the requests).
+bool GShow = false;
+std::map<std::string, std::vector<TServerFixture::TLogEntry>> GShown;
 const QString kGroup = QStringLiteral("BNCH1");
 const QString kSem = QStringLiteral("20251");
 
@@ -255,6 +259,7 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
   }
   TListRun run;
   bool first = true;
+  std::vector<TServerFixture::TLogEntry> lastLog;
   for (auto _ : AState) {
     AState.PauseTiming();
     if (ACase.Before || std::strcmp(ACase.Name, "Open") != 0) run.Open();
@@ -290,6 +295,7 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
       w.OtherReads[ACase.Name] = reads;
       w.Sent[ACase.Name] = sent;
       if (first) w.Statements[ACase.Name] = statements;
+      if (GShow) lastLog = log;
       if (!BareSelects(log, APostgres, selects)) {
         run.Close();
         AState.SkipWithError("a logged statement did not read back");
@@ -305,6 +311,7 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
       return;
     }
   }
+  if (GShow) GShown[std::string(APostgres ? "PostgreSQL " : "Firebird ") + ACase.Name] = lastLog;
   AState.counters["requests"] = double(w.Captured[ACase.Name].size());
   AState.counters["others"] = double(w.Others[ACase.Name]);
   AState.counters["reads"] = double(w.OtherReads[ACase.Name].size());
@@ -427,6 +434,8 @@ int main(int argc, char** argv) {
       GStudents = std::max(300LL, std::atoll(argv[i] + 11));
     else if (std::strncmp(argv[i], "--runs=", 7) == 0)
       GRuns = std::max(1, std::atoi(argv[i] + 7));
+    else if (std::strcmp(argv[i], "--show") == 0)
+      GShow = true;
     else
       argv[kept++] = argv[i];
   }
@@ -493,6 +502,10 @@ int main(int argc, char** argv) {
       std::printf("%-12s %lld of %lld\n", pg ? "PostgreSQL" : "Firebird", (long long)twice.size(),
                   (long long)seen.size());
       for (const QString& s : twice) std::printf("  %s\n", qPrintable(s.left(160)));
+    }
+    for (const auto& [name, log] : GShown) {
+      std::printf("\n%s sent:\n", name.c_str());
+      for (const auto& e : log) std::printf("  %s %s\n", e.Code.c_str(), e.Body.c_str());
     }
     SetMessages(nullptr);
     TWorlds::EndAll();
