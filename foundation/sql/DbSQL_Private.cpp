@@ -279,9 +279,13 @@ bool IsResultOK(QString& AReply, bool) { return AP::IsResultOK(AReply); }
 bool IsResultNoNext(QString& AReply, bool) { return AP::IsResultNoNext(AReply); }
 
 bool IsSuccessReply(const QString& AReply) {
-  QString copy = AReply, status;
-  AP::CutFirstField(copy, status);
-  status = status.trimmed();
+  // The first field as AP::CutFirstField cuts it, looked at in place (a
+  // page's reply is not copied to read its status): it ends at the first
+  // "{#}" or at a "{|}" before it; with neither the status is no success.
+  if (AP::Terminating) return false;
+  const qsizetype at = AP::FirstFieldEnd(AReply);
+  if (at < 0) return false;
+  const QStringView status = QStringView(AReply).first(at).trimmed();
   return status == QLatin1String("OK") || status == QLatin1String("{-}") || status == QLatin1String("WARNING");
 }
 

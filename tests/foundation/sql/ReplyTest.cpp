@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "tests/foundation/sql/DriverScope.h"
 
@@ -29,6 +30,19 @@ TEST(Replies, AsStringAndCheck) {
   EXPECT_EQ(AsInteger("x{#}{|}", 1), 0);
   EXPECT_TRUE(CheckDBValueError("{#}"));
   EXPECT_FALSE(CheckDBValueError("1"));
+}
+
+// A reply's status read in place, as cutting its first field off a copy read it.
+TEST(Replies, TheStatusIsReadAsCuttingTheFirstFieldReadsIt) {
+  for (const char* text : {"OK{#}1{#}{|}", " OK {#}", "{-}{#}", "WARNING{#}x{#}{|}", "ERROR{#}OK{#}", "OK", "OK{|}1{#}",
+                           "x{|}OK{#}", "", "{#}", "OK{#", "OK{|", "WARNING {|}{#}", "NONEXT{#}"}) {
+    const QString reply = QString::fromUtf8(text);
+    QString copy = reply, status;
+    AP::CutFirstField(copy, status);
+    status = status.trimmed();
+    const bool cut = status == QLatin1String("OK") || status == QLatin1String("{-}") || status == QLatin1String("WARNING");
+    EXPECT_EQ(IsSuccessReply(reply), cut) << text;
+  }
 }
 
 struct Lists {
