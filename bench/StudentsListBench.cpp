@@ -12,7 +12,9 @@
 // as they were (Bare...). The goals: each case within 1.5 times its statements, the
 // group list within 2 times, the last page within 2 times the first, and no
 // dictionary statement sent twice by the edit window's opening and its ten
-// "next" (the program counts them from the request log). At the
+// "next" (the program counts them from the request log). The floor beside
+// them (Raw...): the same requests replayed on a raw TLS link with no client
+// work, which neither side can go below. At the
 // end the program prints the ratios of the medians (--runs=N repetitions,
 // default 5), and notes a replayed statement that did not come out as the
 // window had sent it.
@@ -61,6 +63,10 @@ namespace {
 long long GStudents = 100000;
 // Repetitions of each case (--runs=N): 5 for the figures, 1 for a check.
 int GRuns = 5;
+// --show: each case's requests printed at the end, as its last run sent
+// them (the engine and the case's name, the requests).
+bool GShow = false;
+std::map<std::string, std::vector<TServerFixture::TLogEntry>> GShown;
 const QString kGroup = QStringLiteral("BNCH1");
 const QString kSem = QStringLiteral("20251");
 
@@ -80,6 +86,9 @@ public:
   // The reads of other kinds than "02" each case sent, replayed with its
   // statements: a file ("34") and the server's time ("42").
   std::map<std::string, std::vector<TServerFixture::TLogEntry>> OtherReads;
+  // The requests of the kinds replayed ("02", "34", "42") each case sent,
+  // in their order and as logged, for the raw replay.
+  std::map<std::string, std::vector<TServerFixture::TLogEntry>> Sent;
   // The requests of other kinds each case sent that are not replayed.
   std::map<std::string, int> Others;
   // How the server ran each "02" SELECT: e(xecute), c(ursor) or - (no limit).
@@ -250,6 +259,7 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
   }
   TListRun run;
   bool first = true;
+  std::vector<TServerFixture::TLogEntry> lastLog;
   for (auto _ : AState) {
     AState.PauseTiming();
     if (ACase.Before || std::strcmp(ACase.Name, "Open") != 0) run.Open();
@@ -269,19 +279,23 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
       QStringList statements;
       w.Runs[ACase.Name].clear();
       int others = 0;
-      std::vector<TServerFixture::TLogEntry> reads;
+      std::vector<TServerFixture::TLogEntry> reads, sent;
       for (const auto& e : log)
         if (e.Code == "02") {
           statements << QString::fromStdString(e.Body);
           w.Runs[ACase.Name] += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+          sent.push_back(e);
         } else if (e.Code == "34" || e.Code == "42") {
           reads.push_back(e);
+          sent.push_back(e);
         } else {
           ++others;
         }
       w.Others[ACase.Name] = others;
       w.OtherReads[ACase.Name] = reads;
+      w.Sent[ACase.Name] = sent;
       if (first) w.Statements[ACase.Name] = statements;
+      if (GShow) lastLog = log;
       if (!BareSelects(log, APostgres, selects)) {
         run.Close();
         AState.SkipWithError("a logged statement did not read back");
@@ -297,6 +311,7 @@ void BM_List(benchmark::State& AState, bool APostgres, const TCase& ACase) {
       return;
     }
   }
+  if (GShow) GShown[std::string(APostgres ? "PostgreSQL " : "Firebird ") + ACase.Name] = lastLog;
   AState.counters["requests"] = double(w.Captured[ACase.Name].size());
   AState.counters["others"] = double(w.Others[ACase.Name]);
   AState.counters["reads"] = double(w.OtherReads[ACase.Name].size());
@@ -356,6 +371,60 @@ void BM_Bare(benchmark::State& AState, bool APostgres, const TCase& ACase) {
   }
 }
 
+// The floor: the same requests as the window's last run sent them (the
+// logged code, body, statement id and row limit, replies compressed where
+// the server compresses the program's), through a TLS link of their own
+// logged in as the same user, and nothing done with the replies but reading
+// them off the socket: what the requests cost through the stand-in, its
+// gate and its account check, with no client work at all.
+void BM_Raw(benchmark::State& AState, bool APostgres, const TCase& ACase) {
+  TWorld& w = TWorlds::Get(APostgres);
+  if (!w.Ready()) {
+    AState.SkipWithError(w.Problem().c_str());
+    return;
+  }
+  const auto it = w.Sent.find(ACase.Name);
+  if (it == w.Sent.end() || it->second.empty()) {
+    AState.SkipWithError("the window's case did not run first");
+    return;
+  }
+  TServerFixture& server = w.Server();
+  TRawLink link(server.Host(), server.Port(), server.CaFile());
+  if (!link.Connect() || !link.LoginAs(server.Login(), server.Password())) {
+    AState.SkipWithError("the raw link did not log in");
+    return;
+  }
+  const std::vector<TServerFixture::TLogEntry>& sent = it->second;
+  const auto replay = [&] {
+    int failed = 0;
+    for (const auto& e : sent) {
+      const auto reply = link.Request(e.Code, e.Body, e.StatementId, e.RowLimit.empty() ? 0 : std::stoll(e.RowLimit), true);
+      if (!reply.Received || reply.Body.rfind("OK", 0) != 0) ++failed;
+    }
+    return failed;
+  };
+  // Once, untimed (the session's statement connection opened): the same
+  // requests in the log, run the same way.
+  server.Control("log-clear");
+  if (const int failed = replay()) std::printf("note: %s, %d of the raw replies were no \"OK\"\n", ACase.Name, failed);
+  const auto replayed = server.RequestLog();
+  int differ = 0;
+  std::string runs;
+  std::size_t n = 0;
+  for (const auto& e : replayed) {
+    if (e.Code != "02" && e.Code != "34" && e.Code != "42") continue;
+    if (e.Code == "02") runs += e.Run.empty() ? "-" : e.Run.substr(0, 1);
+    if (n >= sent.size() || e.Code != sent[n].Code || e.Body != sent[n].Body || e.RowLimit != sent[n].RowLimit) ++differ;
+    ++n;
+  }
+  if (differ || n != sent.size())
+    std::printf("note: %s, %d of the %zu raw requests came out otherwise\n", ACase.Name, differ, sent.size());
+  if (runs != w.Runs[ACase.Name])
+    std::printf("note: %s, the server ran the window's statements as %s, the raw ones as %s\n", ACase.Name,
+                w.Runs[ACase.Name].c_str(), runs.c_str());
+  for (auto _ : AState) benchmark::DoNotOptimize(replay());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -365,6 +434,8 @@ int main(int argc, char** argv) {
       GStudents = std::max(300LL, std::atoll(argv[i] + 11));
     else if (std::strncmp(argv[i], "--runs=", 7) == 0)
       GRuns = std::max(1, std::atoi(argv[i] + 7));
+    else if (std::strcmp(argv[i], "--show") == 0)
+      GShow = true;
     else
       argv[kept++] = argv[i];
   }
@@ -375,9 +446,10 @@ int main(int argc, char** argv) {
     for (bool pg : {false, true}) {
       const std::string engine = pg ? "PostgreSQL" : "Firebird";
       for (const TCase& c : Cases()) {
-        for (const bool bare : {false, true}) {
-          const std::string name = std::string(bare ? "BM_Bare" : "BM_List") + c.Name + "/" + engine;
-          benchmark::RegisterBenchmark(name.c_str(), bare ? BM_Bare : BM_List, pg, c)
+        using TSide = std::pair<const char*, void (*)(benchmark::State&, bool, const TCase&)>;
+        for (const auto& [side, run] : {TSide{"BM_List", BM_List}, TSide{"BM_Bare", BM_Bare}, TSide{"BM_Raw", BM_Raw}}) {
+          const std::string name = std::string(side) + c.Name + "/" + engine;
+          benchmark::RegisterBenchmark(name.c_str(), run, pg, c)
               ->Unit(benchmark::kMillisecond)
               ->Repetitions(GRuns)
               ->ReportAggregatesOnly(true)
@@ -396,6 +468,15 @@ int main(int argc, char** argv) {
         const std::string label = std::string(e).substr(0, 2) + " " + c.Name;
         reporter.PrintRatio(label.c_str(), std::string("BM_List") + c.Name + "/" + e,
                             std::string("BM_Bare") + c.Name + "/" + e);
+      }
+    std::printf("\nThe floor: the same requests replayed raw, no client work (the window over it; the bare side over it):\n");
+    for (const char* e : {"Firebird", "PostgreSQL"})
+      for (const TCase& c : Cases()) {
+        const std::string raw = std::string("BM_Raw") + c.Name + "/" + e;
+        reporter.PrintRatio((std::string(e).substr(0, 2) + " " + c.Name + " list").c_str(),
+                            std::string("BM_List") + c.Name + "/" + e, raw);
+        reporter.PrintRatio((std::string(e).substr(0, 2) + " " + c.Name + " bare").c_str(),
+                            std::string("BM_Bare") + c.Name + "/" + e, raw);
       }
     std::printf("\nThe last page over the first (goal <= 2):\n");
     for (const char* e : {"Firebird", "PostgreSQL"}) {
@@ -421,6 +502,10 @@ int main(int argc, char** argv) {
       std::printf("%-12s %lld of %lld\n", pg ? "PostgreSQL" : "Firebird", (long long)twice.size(),
                   (long long)seen.size());
       for (const QString& s : twice) std::printf("  %s\n", qPrintable(s.left(160)));
+    }
+    for (const auto& [name, log] : GShown) {
+      std::printf("\n%s sent:\n", name.c_str());
+      for (const auto& e : log) std::printf("  %s %s\n", e.Code.c_str(), e.Body.c_str());
     }
     SetMessages(nullptr);
     TWorlds::EndAll();

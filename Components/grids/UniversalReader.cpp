@@ -1,5 +1,7 @@
 #include "Components/grids/UniversalReader.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QVector>
@@ -161,9 +163,13 @@ void UNIVERSAL_FillCachedRows(TLigGrid* AGrid, TQueryOptions AQueryOptions) {
     if (!AQueryOptions.testFlag(qoBackward)) {
       // Entry 0 emptied, reply row k to entry k.
       QUICK_SplitQueryResult(QStringLiteral("\n"), AGrid->FReadData_RESULT, 0, lists);
-    } else {
+    } else if (std::all_of(lists.cbegin(), lists.cend(), IsUnwatchedList)) {
       // Reply row k to data row C - k + 1: the rows read backwards come
       // out in the sort order, whatever follows the cached rows in the lists.
+      QUICK_SplitQueryResultBackward(AGrid->FReadData_RESULT, AGrid->CachedRowsCurrent(), lists);
+    } else {
+      // The same through lists of their own, each column's items then put
+      // in their order, as a list with change handlers sees them.
       const int c = AGrid->CachedRowsCurrent();
       std::vector<TStringList> scratch(size_t(lists.size()));
       QVector<TStrings*> parts;

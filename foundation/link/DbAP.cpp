@@ -806,13 +806,7 @@ void AP::CutFirstField(QString& AText, QString& AField) {
     AField = KField;
     return;
   }
-  const qsizetype f = AText.indexOf(KField);
-  // Only a row's end before the field's matters: the search stops there
-  // (a search of the whole rest for every field of a long row adds up).
-  const qsizetype r = f < 0 ? AText.indexOf(KRow)
-                            : QStringView(AText).first(std::min(AText.size(), f + KRow.size() - 1)).indexOf(KRow);
-  qsizetype at = f;
-  if (at < 0 || (r >= 0 && r < at)) at = r;
+  const qsizetype at = FirstFieldEnd(AText);
   if (at < 0) {
     AField = KField;
     return;
@@ -820,6 +814,16 @@ void AP::CutFirstField(QString& AText, QString& AField) {
   QString field = AText.left(at);
   AText.remove(0, at + 3);  // in place: no copy of the rest for every field
   AField = std::move(field);  // when both name one variable, it ends as the field
+}
+
+qsizetype AP::FirstFieldEnd(QStringView AText) {
+  const qsizetype f = AText.indexOf(KField);
+  // Only a row's end before the field's matters: the search stops there
+  // (a search of the whole rest for every field of a long row adds up).
+  const qsizetype r = f < 0 ? AText.indexOf(KRow) : AText.first(std::min(AText.size(), f + KRow.size() - 1)).indexOf(KRow);
+  qsizetype at = f;
+  if (at < 0 || (r >= 0 && r < at)) at = r;
+  return at;
 }
 
 void AP::CutToSeparator(QString& AText, QString& AField, const QString& ASeparator) {

@@ -106,6 +106,9 @@ public:
 
   // --- reading a reply ---
   static void CutFirstField(QString& AText, QString& AField);
+  // Where CutFirstField ends the first field: at the first "{#}", or at a
+  // "{|}" before it; -1 with neither.
+  static qsizetype FirstFieldEnd(QStringView AText);
   static void CutToSeparator(QString& AText, QString& AField, const QString& ASeparator);
   static bool IsResultOK(QString& AReply);
   static bool IsResultNoNext(QString& AReply);

@@ -279,9 +279,13 @@ bool IsResultOK(QString& AReply, bool) { return AP::IsResultOK(AReply); }
 bool IsResultNoNext(QString& AReply, bool) { return AP::IsResultNoNext(AReply); }
 
 bool IsSuccessReply(const QString& AReply) {
-  QString copy = AReply, status;
-  AP::CutFirstField(copy, status);
-  status = status.trimmed();
+  // The first field as AP::CutFirstField cuts it, looked at in place (a
+  // page's reply is not copied to read its status): it ends at the first
+  // "{#}" or at a "{|}" before it; with neither the status is no success.
+  if (AP::Terminating) return false;
+  const qsizetype at = AP::FirstFieldEnd(AReply);
+  if (at < 0) return false;
+  const QStringView status = QStringView(AReply).first(at).trimmed();
   return status == QLatin1String("OK") || status == QLatin1String("{-}") || status == QLatin1String("WARNING");
 }
 
@@ -442,6 +446,11 @@ void SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int A
       while (list->Count() > r) list->Delete(list->Count() - 1);
 }
 
+bool IsUnwatchedList(const TStrings* AList) {
+  const auto* list = AList && typeid(*AList) == typeid(TStringList) ? static_cast<const TStringList*>(AList) : nullptr;
+  return list && !list->Sorted() && !list->OnChange && !list->OnChanging;
+}
+
 void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int AMode,
                             const QVector<TStrings*>& ALists) {
   if (AP::Terminating || ALists.isEmpty()) return;
@@ -465,10 +474,7 @@ void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply,
   // A null onto a null item of a plain unsorted string list nobody watches
   // changes nothing anyone can see: such an item is left as it is.
   QVarLengthArray<bool, 256> unwatched(ALists.size());
-  for (qsizetype k = 0; k < ALists.size(); ++k) {
-    const auto* list = typeid(*ALists[k]) == typeid(TStringList) ? static_cast<const TStringList*>(ALists[k]) : nullptr;
-    unwatched[k] = list && !list->Sorted() && !list->OnChange && !list->OnChanging;
-  }
+  for (qsizetype k = 0; k < ALists.size(); ++k) unwatched[k] = IsUnwatchedList(ALists[k]);
   ForEachField(
       AReply, int(ALists.size()), "QUICK_SplitQueryResult",
       [&](int k, QStringView AValue) {
@@ -478,6 +484,46 @@ void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply,
         else if (!unwatched[k] || !ALists[k]->Get(at).isNull()) ALists[k]->Put(at, QString());
       },
       [&] { ++r; });
+}
+
+void QUICK_SplitQueryResultBackward(const QString& AReply, int ALast, const QVector<TStrings*>& ALists) {
+  if (AP::Terminating || ALists.isEmpty() || ALast <= 0) return;
+  const qsizetype columns = ALists.size();
+  // A list of no more than ALast items takes none; a null onto a null item
+  // of a list nobody watches is left out, as QUICK_SplitQueryResult does.
+  QVarLengthArray<bool, 256> takes(columns), unwatched(columns);
+  for (qsizetype k = 0; k < columns; ++k) {
+    takes[k] = ALists[k]->Count() > ALast;
+    unwatched[k] = IsUnwatchedList(ALists[k]);
+  }
+  const auto putNull = [&](qsizetype k, int AItem) {
+    if (!unwatched[k] || !ALists[k]->Get(AItem).isNull()) ALists[k]->Put(AItem, QString());
+  };
+  // Item AItem of every list from column AFrom on made null, as an item no
+  // reply field reaches.
+  const auto nullFrom = [&](qsizetype AFrom, int AItem) {
+    for (qsizetype k = AFrom; k < columns; ++k)
+      if (takes[k]) putNull(k, AItem);
+  };
+  int r = 0, given = 0;
+  ForEachField(
+      AReply, int(columns), "QUICK_SplitQueryResult",
+      [&](int k, QStringView AValue) {
+        given = k + 1;
+        const int at = ALast - r;
+        if (at < 1 || !takes[k]) return;
+        if (IsNullCell(AValue)) putNull(k, at);
+        else ALists[k]->PutText(at, AValue);
+      },
+      [&] {
+        if (r < ALast) nullFrom(given, ALast - r);
+        given = 0;
+        ++r;
+      });
+  // A row cut short by an error has had its fields; the rows the reply did
+  // not reach are null.
+  if (given > 0 && r < ALast) nullFrom(given, ALast - r++);
+  for (; r < ALast; ++r) nullFrom(0, ALast - r);
 }
 
 int SelectColumns(const QVector<TStrings*>& ALists, const QString& ATables, const QString& AFields,

@@ -93,10 +93,20 @@ int AsInteger(const QString& AReply, int AFieldNo);
 bool CheckDBValueError(const QString& AValue);
 
 // --- column splitters ---
+// A plain unsorted TStringList without change handlers: nobody can tell how
+// or in what order its items were set.
+bool IsUnwatchedList(const TStrings* AList);
 void SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int AMode,
                       const QVector<TStrings*>& ALists);
 void QUICK_SplitQueryResult(const QString& ALeadingLines, const QString& AReply, int AMode,
                             const QVector<TStrings*>& ALists);
+// Reply row k (from 0) into item ALast - k of each list, for the rows read
+// from the end of a list backwards: items ALast down to 1 (a list of no
+// more than ALast items takes none); an item no reply row or field
+// reaches, and a "null" field, is made null. Item 0 and those after ALast stay as they are. The
+// values QUICK_SplitQueryResult would put into lists of ALast + 1 items
+// read back in reverse, written straight into the lists.
+void QUICK_SplitQueryResultBackward(const QString& AReply, int ALast, const QVector<TStrings*>& ALists);
 int SelectColumns(const QVector<TStrings*>& ALists, const QString& ATables, const QString& AFields,
                   const QString& AWhere, const QString& AOrder, const QString& AErrorText,
                   const QString& AGroupBy = QString());

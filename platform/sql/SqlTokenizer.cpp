@@ -11,7 +11,9 @@ public:
   TLexer(const QString& AText, TSqlDialect ADialect, bool AStrict)
       : S(AText), N(AText.size()), D(ADialect), Strict(AStrict) {}
 
-  QVector<TSqlToken> Run() {
+  // AQuotedOnly: the same walk, but only the string literals, quoted names
+  // and comments kept (a word's upper case not made).
+  QVector<TSqlToken> Run(bool AQuotedOnly = false) {
     QVector<TSqlToken> out;
     int depth = 0;
     int i = 0;
@@ -53,7 +55,7 @@ public:
       } else if (IsWordStart(c)) {
         while (i < N && IsWordChar(S[i], D)) ++i;
         t.Kind = TSqlTokenKind::tkWord;
-        t.Upper = S.mid(t.Pos, i - t.Pos).toUpper();
+        if (!AQuotedOnly) t.Upper = S.mid(t.Pos, i - t.Pos).toUpper();
       } else if (c.isDigit() || (c == u'.' && At(i + 1).isDigit())) {
         i = NumberEnd(i);
         t.Kind = TSqlTokenKind::tkNumber;
@@ -80,7 +82,10 @@ public:
         }
       }
       t.Len = i - t.Pos;
-      out.append(t);
+      if (AQuotedOnly && t.Kind != TSqlTokenKind::tkString && t.Kind != TSqlTokenKind::tkQuotedName &&
+          t.Kind != TSqlTokenKind::tkComment)
+        continue;
+      out.append(std::move(t));
     }
     if (depth != 0 && Strict) throw ESqlSplitError(QStringLiteral("Unclosed bracket"));
     return out;
@@ -220,7 +225,7 @@ QString SqlTransformOutsideQuotes(const QString& AText, TSqlDialect ADialect,
   // Without a character that opens a literal, a quoted name or a comment
   // the whole text is outside them (most field lists and conditions).
   if (!AText.isEmpty() && PlainSqlText(AText, false)) return AChange(AText);
-  const QVector<TSqlToken> tokens = TSqlTokenizer::Tokenize(AText, ADialect, false);
+  const QVector<TSqlToken> tokens = TLexer(AText, ADialect, false).Run(true);
   QString out;
   out.reserve(AText.size());
   int plainFrom = 0;

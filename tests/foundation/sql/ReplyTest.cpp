@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/link/DbAP.h"
 #include "foundation/sql/DbSQL.h"
 #include "tests/foundation/sql/DriverScope.h"
 
@@ -29,6 +30,19 @@ TEST(Replies, AsStringAndCheck) {
   EXPECT_EQ(AsInteger("x{#}{|}", 1), 0);
   EXPECT_TRUE(CheckDBValueError("{#}"));
   EXPECT_FALSE(CheckDBValueError("1"));
+}
+
+// A reply's status read in place, as cutting its first field off a copy read it.
+TEST(Replies, TheStatusIsReadAsCuttingTheFirstFieldReadsIt) {
+  for (const char* text : {"OK{#}1{#}{|}", " OK {#}", "{-}{#}", "WARNING{#}x{#}{|}", "ERROR{#}OK{#}", "OK", "OK{|}1{#}",
+                           "x{|}OK{#}", "", "{#}", "OK{#", "OK{|", "WARNING {|}{#}", "NONEXT{#}"}) {
+    const QString reply = QString::fromUtf8(text);
+    QString copy = reply, status;
+    AP::CutFirstField(copy, status);
+    status = status.trimmed();
+    const bool cut = status == QLatin1String("OK") || status == QLatin1String("{-}") || status == QLatin1String("WARNING");
+    EXPECT_EQ(IsSuccessReply(reply), cut) << text;
+  }
 }
 
 struct Lists {
@@ -152,6 +166,51 @@ TEST(Replies, QuickSplitNullCellsEmptyTheirItems) {
     EXPECT_EQ((*l)[2], QStringLiteral("b"));
   }
   EXPECT_EQ(changes, 3);
+}
+
+// The rows of a backward read written straight into the lists from the end
+// come out as the rows split into lists of their own and copied over in
+// reverse did: item for item, null where the copy gave null (rows short of
+// fields or missing, "null" cells), item 0 and those past the rows as they were.
+TEST(Replies, TheBackwardSplitPutsWhatTheReversedCopyPut) {
+  const struct {
+    const char* Reply;
+    int Last, Items;
+  } cases[] = {
+      {"1{#}a{#}{|}2{#}b{#}{|}3{#}c{#}{|}NONEXT{#}", 3, 5},
+      {"1{#}a{#}{|}2{#}b{#}{|}", 4, 6},                     // fewer rows than asked: the rest null
+      {"1{#}a{#}{|}2{#}b{#}{|}3{#}c{#}{|}", 2, 4},          // more: the later ones dropped
+      {"1{#}null{#}{|}null{#}{#}{|}x{#}{|}", 3, 4},         // null, empty and missing fields
+      {"1{#}a{#}{|}2{#}b{#}c{#}{|}3{#}d{#}{|}", 3, 4},     // too many fields: stopped there
+      {"1{#}a{#}{|}2{#}b{#}{|}3{#}c{#}{|}", 3, 3},          // lists too short: left as they were
+      {"{a{#}b}{#}{|}x{#}y{|}z{#}{|}{{#}}{|}", 3, 4},      // braces in values
+      {"", 2, 3},
+  };
+  for (const auto& c : cases) {
+    const QString reply = QString::fromUtf8(c.Reply);
+    Lists copied(2, c.Items), straight(2, c.Items);
+    copied.Owned[1]->Put(1, QString());
+    straight.Owned[1]->Put(1, QString());
+    {
+      std::vector<TStringList> scratch(2);
+      QVector<TStrings*> parts;
+      for (TStringList& s : scratch) {
+        s.AssignTexts(QStringList(c.Last + 1));
+        parts << &s;
+      }
+      QUICK_SplitQueryResult(QStringLiteral("\n"), reply, 0, parts);
+      for (int k = 0; k < 2; ++k)
+        for (int r = 1; r <= c.Last && c.Last - r + 1 < copied.Owned[k]->Count(); ++r)
+          copied.Owned[k]->Put(c.Last - r + 1, scratch[size_t(k)][r]);
+    }
+    QUICK_SplitQueryResultBackward(reply, c.Last, straight.Ptrs);
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < c.Items; ++i) {
+        const QString want = (*copied.Owned[k])[i], got = (*straight.Owned[k])[i];
+        EXPECT_EQ(got, want) << c.Reply << " column " << k << " item " << i;
+        EXPECT_EQ(got.isNull(), want.isNull()) << c.Reply << " column " << k << " item " << i;
+      }
+  }
 }
 
 // Braces and marker-like text inside values, text after a row's last field,
