@@ -297,7 +297,8 @@ public:
   // without, as long as the cursor of a client reading straight took).
   std::optional<TResult> ReadFirstPage(const std::string& ASql, const std::string& ABase,
                                        std::size_t AMaxRows) override {
-    if (FExplicit || FBinaryResults) return std::nullopt;
+    if (FBinaryResults) return std::nullopt;
+    if (FExplicit) return FirstPageInTransaction(ABase, AMaxRows);
     CloseCursor();
     if (!FConn) Connect();
     RestorePinned();
@@ -851,25 +852,21 @@ private:
   }
   // ---- end of the check before the next statement ----
 
-  // A statement inside the transaction, with its savepoint and the release
-  // of the one before, in one round trip: the three go to the database as
-  // one pipeline, which stops at the first that fails. A failed statement
-  // is rolled back to its savepoint, and the transaction goes on; a failed
-  // savepoint fails the statement without one. A pending check goes between
-  // the savepoint and the statement: when it fails, the statement never ran
-  // and the transaction is back at the savepoint.
-  TResult UnderSavepoint(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
-    if (!FConn) Connect();
-    if (FSent) DropSent();
-    const TParamArrays p(AParams), checkParams(FCheckParams);
+  // AStatements in one pipeline after the release of the statement
+  // savepoint before (when one is held), a new one and a pending check; a
+  // failed step fails them without a savepoint, a failed check is rolled
+  // back to the savepoint and thrown. The pipeline's results, the
+  // statements' last.
+  TPipelined AfterStatementSavepoint(const std::vector<TPiece>& AStatements) {
     static const std::string release = "RELEASE SAVEPOINT tarvo_stmt", mark = "SAVEPOINT tarvo_stmt";
+    const TParamArrays checkParams(FCheckParams);
     std::vector<TPiece> pieces;
     if (FHeld) pieces.push_back({&release});
     pieces.push_back({&mark});
     const std::size_t stepCount = pieces.size();
     const bool checked = FCheck == TCheckState::Pending;
     if (checked) pieces.push_back(CheckPiece(checkParams));
-    pieces.push_back({&ASql, &p, nullptr, p.Binary || FBinaryResults ? 1 : 0});
+    pieces.insert(pieces.end(), AStatements.begin(), AStatements.end());
     TPipelined done = Pipeline(pieces);
     for (std::size_t i = 0; i < stepCount; ++i) {
       const PGresult* step = done.Results[i].get();
@@ -880,6 +877,21 @@ private:
     }
     FHeld = true;
     if (checked) JudgeCheck(done.Results[stepCount].get(), [&] { Simple("ROLLBACK TO SAVEPOINT tarvo_stmt"); });
+    return done;
+  }
+
+  // A statement inside the transaction, with its savepoint and the release
+  // of the one before, in one round trip: the three go to the database as
+  // one pipeline, which stops at the first that fails. A failed statement
+  // is rolled back to its savepoint, and the transaction goes on; a failed
+  // savepoint fails the statement without one. A pending check goes between
+  // the savepoint and the statement: when it fails, the statement never ran
+  // and the transaction is back at the savepoint.
+  TResult UnderSavepoint(const std::string& ASql, const std::vector<TParam>& AParams, std::size_t AMaxRows) {
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    const TParamArrays p(AParams);
+    const TPipelined done = AfterStatementSavepoint({{&ASql, &p, nullptr, p.Binary || FBinaryResults ? 1 : 0}});
     try {
       if (!done.Sent && PQstatus(FConn) == CONNECTION_OK) throw EDbError(EDbError::TKind::Other, done.Refused);
       TResult r = Finish(done.Results.back().get(), ASql, AMaxRows, p.Binary);
@@ -889,6 +901,43 @@ private:
       if (FExplicit && e.Kind != EDbError::TKind::ConnectionLost) Simple("ROLLBACK TO SAVEPOINT tarvo_stmt");
       throw;
     }
+  }
+
+  // Inside the client's transaction a first page is the cursor's first
+  // fetch, as OpenCursor and FetchCursor read it, but in one round trip:
+  // the release of the savepoint before, the savepoint, a pending check,
+  // the cursor's declaration and its first fetch go as one pipeline, which
+  // stops at the first that fails. A failure rolls back to the savepoint
+  // (the cursor with it) and the transaction goes on; the savepoint is let
+  // go with the next statement's. The cursor stays for the later pages.
+  std::optional<TResult> FirstPageInTransaction(const std::string& ABase, std::size_t AMaxRows) {
+    if (Streams(ABase, TParamArrays({}), AMaxRows)) return std::nullopt;
+    CloseCursor();
+    if (!FConn) Connect();
+    if (FSent) DropSent();
+    RestorePinned();
+    if (FCheck == TCheckState::Failed) ThrowCheckFailed();
+    const std::string declare = "DECLARE tarvo_page NO SCROLL CURSOR FOR " + ABase,
+                      fetch = "FETCH FORWARD " + std::to_string(AMaxRows) + " FROM tarvo_page";
+    const TPipelined done = AfterStatementSavepoint({{&declare}, {&fetch}});
+    const PGresult* declared = done.Results[done.Results.size() - 2].get();
+    const PGresult* fetched = done.Results.back().get();
+    try {
+      if (!done.Sent && PQstatus(FConn) == CONNECTION_OK) throw EDbError(EDbError::TKind::Other, done.Refused);
+      if (PQresultStatus(declared) != PGRES_COMMAND_OK) Throw(declared);
+      if (PQresultStatus(fetched) != PGRES_TUPLES_OK) Throw(fetched);
+      if (!Pinned()) throw EDbError(EDbError::TKind::Other, PinnedRefusal);
+    } catch (const EDbError& e) {
+      if (e.Kind != EDbError::TKind::ConnectionLost) Simple("ROLLBACK TO SAVEPOINT tarvo_stmt");
+      RestorePinned();
+      throw;
+    }
+    FCursor = TCursor::InTransaction;
+    FFetched = false;
+    FLastForm.reset();
+    TResult r = Rows(fetched, 0, true);
+    r.Kind = TResult::TKind::Rows;
+    return r;
   }
 
   // The answer of query ASql just sent, read row by row (libpq's single-row

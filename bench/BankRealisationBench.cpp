@@ -9,7 +9,11 @@
 // (through libpq as a role of the run past the row policies; through the
 // Firebird client on a copy of the file). Before every run the ledger and
 // the positions are put back as they were made, outside the time. The goal:
-// the realisation within 2 times its statements straight. At the end the
+// the realisation within 2 times its statements straight. The floor
+// (BM_Replay): the same requests as the log holds them (begin, each
+// statement, commit) sent again through the program's link and the
+// stand-in, with none of the realisation's own work between them: what the
+// realisation would cost were the client's part free. At the end the
 // program prints the ratios of the medians (of 5 runs, --runs=N); --show
 // prints the first position's statements.
 
@@ -24,6 +28,9 @@
 #include "charges/Charges.Units.h"
 #include "charges/bank/BankReport.Realisation.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
+#include "foundation/link/DbAP.h"
+#include "foundation/sql/DbSQL.h"
+#include "foundation/sql/DbSQL_Private.h"
 #include "platform/ui/AppHost.h"
 #include "shell/settings/taSettings.h"
 #include "tests/foundation/link/MessageRecorder.h"
@@ -120,6 +127,7 @@ public:
           std::string sql = e.Body;
           if (const auto mark = sql.rfind("{#}"); mark != std::string::npos) sql.erase(mark);
           open.push_back({sql, 0});
+          FRequests.push_back({QString::fromStdString(e.Body), QString::fromStdString(e.RowLimit)});
         } else if (e.Code != "03") {
           throw std::runtime_error("the realisation sent a request " + e.Code);
         }
@@ -127,6 +135,12 @@ public:
       FServer->Control("log-clear");
     });
     if (!open.empty()) FTransactions.push_back(std::move(open));
+    // The requests of each position: its statements follow its begin.
+    std::size_t at = 0;
+    for (const auto& t : FTransactions) {
+      FPositions.push_back({at, at + t.size()});
+      at += t.size();
+    }
     if (GShow)
       for (size_t i = 0; i < std::min<size_t>(2, FTransactions.size()); ++i)
         PrintCaseStatements(FPostgres, "Realisation", FTransactions[i]);
@@ -143,6 +157,24 @@ public:
     long rows = 0;
     for (const auto& t : Transactions()) rows += FWriter->Run(t);
     return rows;
+  }
+  // The floor: the logged requests sent again through the link, a
+  // position at a time in a transaction of its own, as the realisation sent
+  // them; the replies that were no success.
+  long Replay() {
+    Activate();
+    Transactions();
+    long refused = 0;
+    for (const auto& [from, to] : FPositions) {
+      if (!SQL::BeginTransaction()) throw std::runtime_error("the replay's transaction did not begin");
+      for (std::size_t i = from; i < to; ++i) {
+        const QString reply = SendStatement(QStringLiteral("ID-BENCH"), QStringLiteral("02"),
+                                            AP::MakeRequestStream(FRequests[i].first), FRequests[i].second);
+        if (!reply.startsWith(QLatin1String("OK"))) ++refused;
+      }
+      if (!SQL::Commit()) ++refused;
+    }
+    return refused;
   }
   // Before a straight replay on Firebird its copy of the file is put back too.
   void ResetDirect() {
@@ -268,8 +300,30 @@ private:
   std::unique_ptr<TStraightWriter> FWriter;
   std::string FFirstPayer, FLastPayer, FStatement, FFirstCharge, FLastCharge;
   std::vector<std::vector<TStatement>> FTransactions;
+  // The logged "02" bodies and row limits, in order; each position's range of them.
+  std::vector<std::pair<QString, QString>> FRequests;
+  std::vector<std::pair<std::size_t, std::size_t>> FPositions;
   bool FRealised = false;
 };
+
+// Each run from the made state, put back outside the time (AReset).
+template <class TReset, class TRun>
+void TimedRuns(benchmark::State& AState, TReset AReset, TRun ARun) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    AReset();
+    AState.ResumeTiming();
+    benchmark::DoNotOptimize(ARun());
+  }
+}
+
+// The positions all realised, as a run must leave them; thrown when not.
+void CheckDone(TWorld& AWorld, bool APostgres) {
+  const std::string done = AWorld.Done();
+  if (GShow) std::printf("%s: %s\n", APostgres ? "PostgreSQL" : "Firebird", done.c_str());
+  if (done.rfind(std::to_string(GPositions) + " positions", 0) != 0)
+    throw std::runtime_error("the run left positions: " + done);
+}
 
 void BM_Window(benchmark::State& AState, bool APostgres, TCase) {
   TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
@@ -277,20 +331,12 @@ void BM_Window(benchmark::State& AState, bool APostgres, TCase) {
   try {
     world->Reset();
     world->Realise();
-    const std::string done = world->Done();
-    if (GShow) std::printf("%s: %s\n", APostgres ? "PostgreSQL" : "Firebird", done.c_str());
-    if (done.rfind(std::to_string(GPositions) + " positions", 0) != 0)
-      throw std::runtime_error("the realisation left positions: " + done);
+    CheckDone(*world, APostgres);
   } catch (const std::exception& e) {
     AState.SkipWithError(e.what());
     return;
   }
-  for (auto _ : AState) {
-    AState.PauseTiming();
-    world->Reset();
-    AState.ResumeTiming();
-    benchmark::DoNotOptimize(world->Realise());
-  }
+  TimedRuns(AState, [&] { world->Reset(); }, [&] { return world->Realise(); });
 }
 
 void BM_Direct(benchmark::State& AState, bool APostgres, TCase) {
@@ -302,12 +348,21 @@ void BM_Direct(benchmark::State& AState, bool APostgres, TCase) {
     AState.SkipWithError(e.what());
     return;
   }
-  for (auto _ : AState) {
-    AState.PauseTiming();
-    world->ResetDirect();
-    AState.ResumeTiming();
-    benchmark::DoNotOptimize(world->Direct());
+  TimedRuns(AState, [&] { world->ResetDirect(); }, [&] { return world->Direct(); });
+}
+
+void BM_Replay(benchmark::State& AState, bool APostgres) {
+  TWorld* world = ReadyBenchWorld<TWorld>(AState, APostgres);
+  if (!world) return;
+  try {
+    world->Reset();
+    if (const long refused = world->Replay()) throw std::runtime_error(std::to_string(refused) + " requests refused");
+    CheckDone(*world, APostgres);
+  } catch (const std::exception& e) {
+    AState.SkipWithError(e.what());
+    return;
   }
+  TimedRuns(AState, [&] { world->Reset(); }, [&] { return world->Replay(); });
 }
 
 }  // namespace
@@ -320,9 +375,32 @@ int main(int argc, char** argv) {
   return RunQtApplication(argc, argv, [&] {
     SetMessages(std::make_shared<TMessageRecorder>());
     const std::vector<TCase> cases = {cRealise};
-    const int rc = RunWindowBenchmarks<TCase>(argc, argv, cases, kCaseNames, BM_Window, BM_Direct, GRuns,
-                                              "The realisation over its statements sent straight (" +
-                                                  std::to_string(GPositions) + " positions; goal <= 2):");
+    // Each engine's three side by side (--benchmark_enable_random_interleaving
+    // takes their runs by turns).
+    auto add = [](const std::string& AName, auto ARun, auto... AArgs) {
+      benchmark::RegisterBenchmark(AName.c_str(), ARun, AArgs...)
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(GRuns)
+          ->ReportAggregatesOnly(true)
+          ->UseRealTime();
+    };
+    for (const bool pg : {false, true}) {
+      add(WindowBenchName("BM_Window", pg, kCaseNames[cRealise]), BM_Window, pg, cRealise);
+      add(WindowBenchName("BM_Direct", pg, kCaseNames[cRealise]), BM_Direct, pg, cRealise);
+      add(WindowBenchName("BM_Replay", pg, kCaseNames[cRealise]), BM_Replay, pg);
+    }
+    benchmark::Initialize(&argc, argv);
+    int rc = benchmark::ReportUnrecognizedArguments(argc, argv) ? 1 : 0;
+    if (rc == 0) {
+      TMedianReporter reporter;
+      benchmark::RunSpecifiedBenchmarks(&reporter);
+      std::printf("\nThe realisation over its statements sent straight (%lld positions; goal <= 2):\n", GPositions);
+      PrintWindowRatios<TCase>(reporter, cases, kCaseNames);
+      std::printf("Its requests replayed through the stand-in, no client work, over the same straight (the floor):\n");
+      for (const bool pg : {false, true})
+        reporter.PrintRatio(pg ? "PG Replay" : "FB Replay", WindowBenchName("BM_Replay", pg, kCaseNames[cRealise]),
+                            WindowBenchName("BM_Direct", pg, kCaseNames[cRealise]));
+    }
     SetMessages(nullptr);
     TBenchWorlds<TWorld>::EndAll();
     FinalizeChargesUnit();

@@ -434,6 +434,8 @@ TEST_P(Guard, AnAccountChangedBetweenTwoStatementsStopsTheSecondBeforeItDoesAnyt
       {"a write on its own", [&](TRawLink& ALink) { return Q(ALink, write(2)); }, false},
       {"a first page", [&](TRawLink& ALink) { return ALink.Request("02", firstPage, "ID00000001", 2).Text(); }, false},
       {"a write inside a transaction", [&](TRawLink& ALink) { return Q(ALink, write(2)); }, true},
+      {"a first page inside a transaction",
+       [&](TRawLink& ALink) { return ALink.Request("02", firstPage, "ID00000001", 2).Text(); }, true},
   };
   for (const auto& change : changes)
     for (const auto& second : seconds) {

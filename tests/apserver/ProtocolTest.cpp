@@ -610,6 +610,43 @@ TEST_P(Protocol, TransactionsCommitRollBackAndSurviveAFailedStatement) {
   EXPECT_EQ(Link->Request("05", "").Text(), "OK{#}");
 }
 
+// Inside a transaction the pages of a read go on from one cursor as well,
+// and see the transaction's own writes; a one-row first page is whole; a
+// first page that fails is rolled back alone and the transaction goes on.
+TEST_P(Protocol, PagesInsideATransactionGoOnFromOneCursorAndAFailedOneSpoilsNothing) {
+  Login();
+  const auto all = BodyRows(Q("SELECT ID FROM E_STUDENTS ORDER BY ID{#}1"));
+  ASSERT_GE(all.size(), 300u);
+  auto page = [&](std::size_t ASkip, std::size_t ARows) { return PageOf("ID", 1, ASkip, ARows); };
+  const std::string mine = "G_SETTINGS WHERE USER_CD = 7 AND SETT_NAME LIKE 'TP%'";
+  ASSERT_EQ(Link->Request("03", "").Text(), "OK{#}");
+  ASSERT_EQ(Q("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (7, 'TP1', 'a')"), "OK{#}1{#}");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::vector<std::string>> got;
+    std::size_t skip = 0;
+    for (const std::size_t size : {100, 40, 7, 1000}) {
+      const auto rows = BodyRows(page(skip, size));
+      got.insert(got.end(), rows.begin(), rows.end());
+      skip += rows.size();
+      if (rows.size() < size) break;
+    }
+    EXPECT_EQ(got, all);
+  }
+  const std::string one = Fb() ? "SELECT FIRST 2 SKIP 0 SETT_VALUE FROM " + mine + "{#}1"
+                               : "SELECT SETT_VALUE FROM " + mine + " LIMIT 2 OFFSET 0{#}1";
+  EXPECT_EQ(Q(one, 1), "OK{#}a{#}{|}NONEXT{#}");
+  const std::string bad = Fb() ? "SELECT FIRST 2 SKIP 0 NO_SUCH_COLUMN FROM " + mine + "{#}1"
+                               : "SELECT NO_SUCH_COLUMN FROM " + mine + " LIMIT 2 OFFSET 0{#}1";
+  EXPECT_EQ(BodyFields(Q(bad, 1)).at(0), "ERROR");
+  EXPECT_EQ(BodyRows(page(0, 3)), std::vector<std::vector<std::string>>(all.begin(), all.begin() + 3));
+  ASSERT_EQ(Q("INSERT INTO G_SETTINGS (USER_CD, SETT_NAME, SETT_VALUE) VALUES (7, 'TP2', 'b')"), "OK{#}1{#}");
+  EXPECT_EQ(Count(mine), 0);
+  EXPECT_EQ(Link->Request("04", "").Text(), "OK{#}");
+  EXPECT_EQ(Count(mine), 2);
+  Q("DELETE FROM " + mine);
+}
+
 TEST_P(Protocol, AClosedConnectionRollsBackItsTransaction) {
   Login();
   EXPECT_EQ(Link->Request("03", "").Text(), "OK{#}");
