@@ -314,15 +314,11 @@ public:
         r = Run(prepared, {}, AMaxRows, &FCursorTr);
         break;
       } catch (const EReadOnlyRefused&) {
-        ISC_STATUS_ARRAY st;
-        if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
-        FCursorTr = 0;
+        Abandon(FCursorTr);
         if (!reading) throw;
         reading = false;
       } catch (...) {
-        ISC_STATUS_ARRAY st;
-        if (FCursorTr) isc_rollback_transaction(st, &FCursorTr);
-        FCursorTr = 0;
+        Abandon(FCursorTr);
         throw;
       }
     }
@@ -364,8 +360,7 @@ private:
       if (isc_dsql_execute(st, &tr, &c->Stmt.H, 1, nullptr)) Throw(st);
     } catch (...) {
       c.reset();
-      ISC_STATUS_ARRAY st;
-      if (own && FCursorTr) isc_rollback_transaction(st, &FCursorTr);
+      if (own) Abandon(FCursorTr);
       FCursorTr = 0;
       throw;
     }
@@ -479,15 +474,18 @@ private:
     }
   }
   void EndKeptRead() { EndReading(FReadTr); }
+  // Rolls back a transaction that failed, if one is open; closed either way.
+  static void Abandon(isc_tr_handle& ATr) {
+    ISC_STATUS_ARRAY st;
+    if (ATr) isc_rollback_transaction(st, &ATr);
+    ATr = 0;
+  }
   // Ends a transaction that only read: committed, or rolled back where the
   // commit fails; closed either way.
   static void EndReading(isc_tr_handle& ATr) {
     if (!ATr) return;
     ISC_STATUS_ARRAY st;
-    if (isc_commit_transaction(st, &ATr)) {
-      ISC_STATUS_ARRAY st2;
-      if (ATr) isc_rollback_transaction(st2, &ATr);
-    }
+    if (isc_commit_transaction(st, &ATr)) Abandon(ATr);
     ATr = 0;
   }
   // ---- end of the kept read-only transaction ----
@@ -570,11 +568,7 @@ private:
       if (own) Commit();
       return r;
     } catch (...) {
-      if (own) {
-        ISC_STATUS_ARRAY st;
-        if (FTr) isc_rollback_transaction(st, &FTr);
-        FTr = 0;
-      }
+      if (own) Abandon(FTr);
       throw;
     }
   }
