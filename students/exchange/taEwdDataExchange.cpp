@@ -279,10 +279,13 @@ void TfrmEwdDataExchange::ExportCSV(const QString& AFileName) {
   header.chop(1);
   if (columns.isEmpty() || !FGrid) return;
 
+  // The progress window goes before any message of the export's end.
   bool progress = false;
-  const auto finish = qScopeGuard([&progress] {
+  const auto endProgress = [&progress] {
     if (progress) ProgressFinish();
-  });
+    progress = false;
+  };
+  const auto finish = qScopeGuard(endProgress);
   QStringList lines{header};
   int count = 0;
   bool aborted = false;
@@ -404,9 +407,11 @@ void TfrmEwdDataExchange::ExportCSV(const QString& AFileName) {
       ProgressStep();
     }
   } catch (const Exception& e) {
+    endProgress();
     MsgError(QStringLiteral("Błąd podczas eksportowania danych do pliku CSV!||||Typ błędu: ") + e.Message());
     return;
   }
+  endProgress();
   SaveExportLines(AFileName, lines, aborted,
                   QStringLiteral("Przerwano po wyeksportowaniu do pliku CSV %1 studentów.||Czy zapisać tą część "
                                  "danych w pliku CSV?")
@@ -458,10 +463,13 @@ void TfrmEwdDataExchange::ExportLegit(const QString& AFileName, const QString& A
                         "S.STYP", "S.PHOTO_ID", "S.PA_CITIZEN_PL"})
     if (indexOf(QLatin1String(c)) < 0) columns << QLatin1String(c);
 
+  // The progress window goes before any message of the export's end.
   bool progress = false;
-  const auto finish = qScopeGuard([&progress] {
+  const auto endProgress = [&progress] {
     if (progress) ProgressFinish();
-  });
+    progress = false;
+  };
+  const auto finish = qScopeGuard(endProgress);
   QStringList lines, duplicateForeignStudent;
   int count = 0;
   bool aborted = false;
@@ -546,9 +554,11 @@ void TfrmEwdDataExchange::ExportLegit(const QString& AFileName, const QString& A
       ProgressStep();
     }
   } catch (const Exception& e) {
+    endProgress();
     MsgError(QStringLiteral("Błąd podczas eksportowania danych do pliku!||||Typ błędu: ") + e.Message());
     return;
   }
+  endProgress();
   SaveExportLines(AFileName, lines, aborted,
                   QStringLiteral("Przerwano po wyeksportowaniu do pliku %1 studentów.||Czy zapisać tą część danych "
                                  "w pliku eksportu?")

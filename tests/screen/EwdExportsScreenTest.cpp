@@ -51,6 +51,8 @@ protected:
   // The export's closing message box, saved as AScreen and closed with Enter.
   static void ConfirmReport(const QString& AScreen) {
     ASSERT_NE(WaitForForm(QStringLiteral("TfrmMonit"), 10000), nullptr);
+    // The export's progress window is gone before its message shows.
+    EXPECT_EQ(ShownForm(QStringLiteral("TfrmProgresBar")), nullptr);
     SaveScreen(AScreen);
     Key(QStringLiteral("Return"));
     EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
