@@ -139,7 +139,30 @@ QStringList TVariable::Lines() const {
   return out;
 }
 
+void TVariable::SetPendingLines(std::function<QStringList()> AMake, int ACount) {
+  SL->Clear();
+  FPending = std::move(AMake);
+  FPendingCount = ACount;
+}
+
+void TVariable::MakePendingLines() const {
+  if (!FPending) return;
+  QStringList lines = FPending();
+  FPending = nullptr;
+  SL->AssignTexts(std::move(lines));
+}
+
+void TVariable::ChangePendingLines(std::function<void(QStringList& ALines)> AChange) {
+  if (!FPending) return;
+  FPending = [make = std::move(FPending), change = std::move(AChange)] {
+    QStringList lines = make();
+    change(lines);
+    return lines;
+  };
+}
+
 int TVariable::TextCount() const {
+  if (FPending) return FPendingCount;
   switch (FKind) {
     case vtString: return 1;
     case vtStringList: return SL->Count();

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 enum class TVarType { vtString, vtStringList, vtDictionary };
@@ -94,7 +95,22 @@ public:
   const std::unique_ptr<TStringList> SL_CD;
   const std::unique_ptr<TStringList> SL_SHT;
 
+  // A list's lines made only when the list is first read: AMake gives its
+  // ACount rows whole. Until then SL holds none; the store makes them
+  // (MakePendingLines) before it hands the variable out, and counts them
+  // without making them.
+  void SetPendingLines(std::function<QStringList()> AMake, int ACount);
+  bool HasPendingLines() const { return bool(FPending); }
+  // The pending lines into SL; nothing when none are pending. A failing
+  // AMake leaves them pending.
+  void MakePendingLines() const;
+  void DropPendingLines() { FPending = nullptr; }
+  // AChange rewrites the pending lines once they are made.
+  void ChangePendingLines(std::function<void(QStringList& ALines)> AChange);
+
 private:
+  mutable std::function<QStringList()> FPending;
+  int FPendingCount = 0;
   QString FName;
   TVarType FKind = vtString;
   QString FOperator = QStringLiteral("=");

@@ -84,6 +84,7 @@ TVariable& TVariableCUBE::Prepare(const QString& AName, const QString& AGroup) {
     slot->SetName(name);
     if (FRecording) RecordVariable(name);
   }
+  slot->DropPendingLines();
   slot->SetGroupName(AGroup);
   ListInGroup(name, AGroup);
   return *slot;
@@ -116,6 +117,26 @@ void TVariableCUBE::AddVariableDBLines(const QString& AName, QStringList ALines,
     for (QString& s : ALines)
       if (IsNULLStr(s)) s = QString();
   v.SL->AssignTexts(std::move(ALines));
+  v.SetCursor(0);
+  v.SetsValue(QString());
+}
+
+void TVariableCUBE::AddVariableDBLinesLater(const QString& AName, std::function<QStringList()> AMake, int ACount,
+                                           const QString& AGroup, bool ANullsEmptied) {
+  TVariable& v = Prepare(AName, AGroup);
+  v.SetKind(vtStringList);
+  if (ANullsEmptied) {
+    v.SetPendingLines(std::move(AMake), ACount);
+  } else {
+    v.SetPendingLines(
+        [make = std::move(AMake)] {
+          QStringList lines = make();
+          for (QString& s : lines)
+            if (IsNULLStr(s)) s = QString();
+          return lines;
+        },
+        ACount);
+  }
   v.SetCursor(0);
   v.SetsValue(QString());
 }
@@ -174,7 +195,10 @@ void TVariableCUBE::AddArrayVar(const QString& AName, const QString& AValue, con
 
 TVariable* TVariableCUBE::FindVariable(const QString& AName) const {
   const auto it = FVariables.find(UpperCasePL(AName));
-  return it == FVariables.end() ? nullptr : it->second.get();
+  if (it == FVariables.end()) return nullptr;
+  TVariable* v = it->second.get();
+  v->MakePendingLines();
+  return v;
 }
 
 TVariableOperationDescriptor TVariableCUBE::ParseReference(const QString& AReference) {
@@ -413,13 +437,35 @@ void TVariableCUBE::EvaluateExpr(const QString& AExpression, int, QString& AResu
 }
 
 void TVariableCUBE::AlterVariable(const QString& AName, TDBListOperation AOperation, const QString& AArgument) {
-  TVariable* v = FindVariable(AName);
-  if (!v) return;
+  const auto it = FVariables.find(UpperCasePL(AName));
+  if (it == FVariables.end()) return;
+  TVariable* v = it->second.get();
+  const auto failed = [](const QString& AVariable) {
+    MsgError(QStringLiteral("(TVariableCUBE.AlterVariable) Błąd podczas wykonywania operacji na zmiennej ") +
+             AVariable);
+  };
+  if (v->HasPendingLines()) {
+    // Lines not made yet are altered as they are made: a failure is
+    // reported then, the lines done before it kept.
+    const TAlterVariableOperation* op = TAlterVariableOperationFactory::GetOperation(AOperation);
+    if (!op) return;
+    v->ChangePendingLines([op, argument = Trim(AArgument), name = v->Name(), failed](QStringList& ALines) {
+      try {
+        for (QString& s : ALines) {
+          QString r;
+          op->Execute(s, argument, r);
+          s = std::move(r);
+        }
+      } catch (const std::exception&) {
+        failed(name);
+      }
+    });
+    return;
+  }
   try {
     v->Alter(AOperation, Trim(AArgument));
   } catch (const std::exception&) {
-    MsgError(QStringLiteral("(TVariableCUBE.AlterVariable) Błąd podczas wykonywania operacji na zmiennej ") +
-             v->Name());
+    failed(v->Name());
   }
 }
 
@@ -518,7 +564,10 @@ void TVariableCUBE::MultiSort(const QString& AAllNames, const QString& ASortName
 QString TVariableCUBE::SerializeToString(const QString& AGroup) const {
   std::vector<const TVariable*> vars;
   for (const auto& [name, v] : FVariables)
-    if (v->GroupName() == AGroup) vars.push_back(v.get());
+    if (v->GroupName() == AGroup) {
+      v->MakePendingLines();
+      vars.push_back(v.get());
+    }
   QString r;
   int n = 0;
   for (const TVariable* v : vars) {

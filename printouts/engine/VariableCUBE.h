@@ -48,6 +48,11 @@ public:
   // (ANullsEmptied: no line is the null text, none need be looked at).
   void AddVariableDBLines(const QString& AName, QStringList ALines, const QString& AGroup,
                           bool ANullsEmptied = false);
+  // The same list, its lines made by AMake only when the variable is first
+  // found, serialised or altered (a template reads a few of a table's many
+  // columns): AMake keeps what it reads until then. ACount: its rows.
+  void AddVariableDBLinesLater(const QString& AName, std::function<QStringList()> AMake, int ACount,
+                               const QString& AGroup, bool ANullsEmptied = false);
   // The rows of AText cut at line breaks; an empty text gives one empty row.
   void AddVariableDBList(const QString& AName, const QString& AText, const QString& AGroup = QString());
   // Three "|"-separated texts of the same length; the empty row of code "0"

@@ -208,6 +208,97 @@ TEST(VariableCUBE, Adding) {
   EXPECT_EQ(store.Translate("N"), "single");
 }
 
+// A list published to be made later: its maker runs once, when the list is
+// first handed out (found, altered, walked, sorted or serialised), never
+// for a list removed or published again first; it is counted unmade.
+TEST(VariableCUBE, ALaterListIsMadeOnceWhenFirstRead) {
+  struct TCase {
+    const char* what;
+    std::function<void(TVariableCUBE&)> read;
+    int made;   // makings after the read
+    int after;  // after reading it again
+  };
+  const std::vector<TCase> cases = {
+      {"found",
+       [](TVariableCUBE& s) { EXPECT_EQ(s.FindVariable("l")->SL->ToQStringList(), QStringList({"a", "", "b"})); },
+       1, 1},
+      {"translated", [](TVariableCUBE& s) { EXPECT_EQ(s.Translate("L"), "a"); }, 1, 1},
+      {"altered",
+       [](TVariableCUBE& s) {
+         s.ReplaceStrForVariable("L", "a", "x");
+         EXPECT_EQ(s.Translate("L"), "x");
+       },
+       1, 1},
+      {"walked",
+       [](TVariableCUBE& s) {
+         TStringList names;
+         names.Add("L");
+         QString message;
+         EXPECT_TRUE(s.IterateDBListsFromSL(names, iaAdvanceCursor, message)) << message.toStdString();
+         EXPECT_EQ(s.Translate("L"), "");
+       },
+       1, 1},
+      {"sorted",
+       [](TVariableCUBE& s) {
+         s.MultiSort("L", "L", "STR");
+         EXPECT_EQ(s.FindVariable("L")->SL->ToQStringList(), QStringList({"", "a", "b"}));
+       },
+       1, 1},
+      {"serialised",
+       [](TVariableCUBE& s) { EXPECT_EQ(s.SerializeToString("G"), "L;\r\na;\r\n;\r\nb;\r\n"); },
+       1, 1},
+      // YEAR, MONTH and DAY are texts of their own.
+      {"counted",
+       [](TVariableCUBE& s) { EXPECT_NE(s.StateLine().indexOf("Stringi:       6"), -1) << s.StateLine().toStdString(); },
+       0, 1},
+      {"removed",
+       [](TVariableCUBE& s) {
+         s.RemoveVariablesInGroup("G");
+         EXPECT_EQ(s.FindVariable("L"), nullptr);
+       },
+       0, 0},
+      {"published again",
+       [](TVariableCUBE& s) {
+         s.AddVariableString("L", "t");
+         EXPECT_EQ(s.Translate("L"), "t");
+       },
+       0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVariableCUBE store;
+    int made = 0;
+    // The null text becomes empty unless the maker says it gives none.
+    store.AddVariableDBLinesLater(
+        "L",
+        [&made] {
+          ++made;
+          return QStringList({"a", "NULL", "b"});
+        },
+        3, "G");
+    EXPECT_EQ(made, 0);
+    c.read(store);
+    EXPECT_EQ(made, c.made);
+    store.FindVariable("L");
+    store.SerializeToString("G");
+    EXPECT_EQ(made, c.after);
+  }
+
+  // A maker that fails leaves the list to be made at the next read.
+  TVariableCUBE store;
+  int tries = 0;
+  store.AddVariableDBLinesLater(
+      "F",
+      [&tries] {
+        if (++tries == 1) throw EVariableException("nie teraz");
+        return QStringList({"NULL"});
+      },
+      1, "G", true);
+  EXPECT_THROW(store.FindVariable("F"), EVariableException);
+  EXPECT_EQ(store.FindVariable("F")->SL->ToQStringList(), QStringList({"NULL"}));
+  EXPECT_EQ(tries, 2);
+}
+
 TEST(VariableCUBE, DictionaryPublication) {
   TVariableCUBE store;
   store.AddVariableDictionary("pdic_x", "a|b", "sa|sb", "1|2");
@@ -273,6 +364,24 @@ TEST(VariableCUBE, AlterReportsAFailureAndKeepsTheRowsDone) {
   store.ReplaceStrForVariable("t", "45", "x");
   EXPECT_EQ(store.FindVariable("T")->SL->Get(0), "x0");
   EXPECT_EQ(messages->Boxes().size(), 1);
+
+  // A list not made yet is altered as it is made, and fails then.
+  int made = 0;
+  store.AddVariableDBLinesLater(
+      "LATER",
+      [&made] {
+        ++made;
+        return QStringList({"7:30", "730", "8:00"});
+      },
+      3, "");
+  store.AlterVariable("later", dbloTimeToMinuts, " ");
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(messages->Boxes().size(), 1);
+  EXPECT_EQ(store.FindVariable("LATER")->SL->ToQStringList(), QStringList({"450", "730", "8:00"}));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(messages->Boxes().size(), 2);
+  EXPECT_EQ(messages->Boxes().back(),
+            "error: (TVariableCUBE.AlterVariable) Błąd podczas wykonywania operacji na zmiennej LATER");
 }
 
 TEST(VariableCUBE, IterateReportsAnUndefinedName) {
