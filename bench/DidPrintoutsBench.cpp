@@ -16,7 +16,8 @@
 // medians (of 5 runs, --runs=N). The student list has students of its own
 // count (--list-students=N; six times --students unless given, 3,000 at
 // the default), those past --students without courses and each with the
-// semester records of two earlier semesters (the latest of which it prints).
+// semester records of two earlier semesters (the latest of which it prints);
+// the window's side reads the six columns the kind's demo template prints.
 // --show prints the requests the student list and the room grid send,
 // through the window and bare. The student list's floor: the statements
 // the window sent, taken from the server's log and sent again in the same
@@ -211,7 +212,13 @@ public:
         const bool ok = PrepareListaZGrida(*w);
         w->Free();
         if (!ok) throw std::runtime_error("the student list was not built: " + Boxes());
-        return Lines("MAX_STUDENT_SEM_CD");
+        // The columns the kind's demo template prints of each student: a
+        // column's lines are made when a template first reads it.
+        long n = 0;
+        for (const char* column : {"ALBUM", "FORENAME", "STUDY_DURATION_SEMS", "STUDY_DURATION_YEARS",
+                                   "UNV_REGLAB", "MAX_STUDENT_SEM_CD"})
+          if ((n = Lines(column)) != ListStudents()) return 0;
+        return n;
       }
       case cRoomGrid: {
         VariableCUBE().AddVariableString(QStringLiteral("WHERE"), kRoomsWhere);

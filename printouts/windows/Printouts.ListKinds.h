@@ -49,6 +49,11 @@ using TColumnLines = std::function<void(int ACol, QStringList& ALines)>;
 // ANullsEmptied: it gives no line of the null text).
 void PublishTableColumnLines(const TDbTable& ATable, const QString& AGroup, const TColumnLines& ALines,
                              const QStringList& AAdded = {}, bool ANullsEmptied = false);
+// The same with each column's lines made only when its variable is first
+// read (most of a list's columns no template prints): ALines keeps what it
+// reads, and the table stays, until the last of them is made or removed.
+void PublishTableColumnLinesLater(const std::shared_ptr<const TDbTable>& ATable, const QString& AGroup,
+                                  TColumnLines ALines, const QStringList& AAdded = {}, bool ANullsEmptied = false);
 // The cells of column ACol as lines: an empty or null cell as AEmpty, any
 // other as its text, a cell equal to the one above it sharing that one's.
 void AppendCellLines(const TDbTable& ATable, int ACol, const QString& AEmpty, QStringList& ALines);

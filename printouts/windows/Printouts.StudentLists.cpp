@@ -115,29 +115,33 @@ std::unique_ptr<TDbTable> ReadStudents(const QString& ATable, const QString& AFi
 }
 
 // The table's columns as list variables of the group (and AAdded after
-// them, the columns AGiven alone gives). AGiven, when given, may give a
-// column's lines whole (true; false publishes the column as read). With the
-// alterations an empty or null value prints empty, in the register labels
-// "0", and the register times lose their milliseconds; without, both print
-// "---".
+// them, the columns AGiven alone gives), each column's lines made when a
+// template first reads it. AGiven, when given, may give a column's lines
+// whole (true; false publishes the column as read); it keeps what it reads.
+// With the alterations an empty or null value prints empty, in the register
+// labels "0", and the register times lose their milliseconds; without, both
+// print "---".
 using TColumnValues = std::function<bool(int ACol, QStringList& ALines)>;
-void Publish(const TDbTable& ATable, const QString& AGroup, bool AAlter, const TColumnValues& AGiven = {},
+using TTable = std::shared_ptr<const TDbTable>;
+void Publish(const TTable& ATable, const QString& AGroup, bool AAlter, TColumnValues AGiven = {},
              const QStringList& AAdded = {}) {
-  const int unvLab = ATable.FieldIndexOf(QStringLiteral("UNV_REGLAB"));
-  const int facLab = ATable.FieldIndexOf(QStringLiteral("FAC_REGLAB"));
-  const QString dashes = QStringLiteral("---"), zero = QStringLiteral("0");
-  const int fields = ATable.FieldCount();
-  PublishTableColumnLines(
+  const int unvLab = ATable->FieldIndexOf(QStringLiteral("UNV_REGLAB"));
+  const int facLab = ATable->FieldIndexOf(QStringLiteral("FAC_REGLAB"));
+  const int fields = ATable->FieldCount();
+  PublishTableColumnLinesLater(
       ATable, AGroup,
-      [&](int ACol, QStringList& ALines) {
-        const QString& empty = !AAlter ? dashes : ACol == unvLab || ACol == facLab ? zero : QString();
-        if (AGiven && AGiven(ACol, ALines)) {
+      [table = ATable.get(), AAlter, given = std::move(AGiven), unvLab, facLab, fields](int ACol,
+                                                                                       QStringList& ALines) {
+        const QString empty = !AAlter                             ? QStringLiteral("---")
+                              : ACol == unvLab || ACol == facLab ? QStringLiteral("0")
+                                                                 : QString();
+        if (given && given(ACol, ALines)) {
           for (QString& v : ALines)
             if (v.isEmpty() || IsNullText(v)) v = empty;
         } else if (ACol < fields) {
-          AppendCellLines(ATable, ACol, empty, ALines);
+          AppendCellLines(*table, ACol, empty, ALines);
         } else {
-          ALines.fill(empty, ATable.Count());
+          ALines.fill(empty, table->Count());
         }
       },
       AAdded, true);
@@ -150,13 +154,14 @@ void Publish(const TDbTable& ATable, const QString& AGroup, bool AAlter, const T
 // YEARNO's lines: the year number follows the semester number, each
 // distinct one's text made once. A table without either column publishes
 // YEARNO as read.
-TColumnValues YearNumbers(const TDbTable& ATable) {
-  const int year = ATable.FieldIndexOf(QStringLiteral("YEARNO")), semno = ATable.FieldIndexOf(QStringLiteral("SEMNO"));
-  return [&ATable, year, semno](int ACol, QStringList& ALines) {
+TColumnValues YearNumbers(const TTable& ATable) {
+  const int year = ATable->FieldIndexOf(QStringLiteral("YEARNO")),
+            semno = ATable->FieldIndexOf(QStringLiteral("SEMNO"));
+  return [table = ATable, year, semno](int ACol, QStringList& ALines) {
     if (ACol != year || year < 0 || semno < 0) return false;
     std::map<int, QString> texts;
-    for (int r = 0; r < ATable.Count(); ++r) {
-      const int y = (CellInt(ATable.GetCellView_SL(r, semno).trimmed()) + 1) / 2;
+    for (int r = 0; r < table->Count(); ++r) {
+      const int y = (CellInt(table->GetCellView_SL(r, semno).trimmed()) + 1) / 2;
       auto known = texts.find(y);
       if (known == texts.end()) known = texts.emplace(y, QString::number(y)).first;
       ALines.append(known->second);
@@ -190,10 +195,15 @@ bool IsNullTextOfItsSize(QStringView AValue) {
   return (AValue[0] == u'n' || AValue[0] == u'N') && AValue.compare(NullValueText, Qt::CaseInsensitive) == 0;
 }
 
-void PublishTableColumnLines(const TDbTable& ATable, const QString& AGroup, const TColumnLines& ALines,
-                             const QStringList& AAdded, bool ANullsEmptied) {
+namespace {
+
+// Each column to publish with its variable's name: the name after "AS" or
+// after the table's alias, "COUNT(*)" as COUNT; a name taken already, or
+// none, is left out.
+void ForEachPublishedColumn(const TDbTable& ATable, const QStringList& AAdded,
+                            const std::function<void(int ACol, const QString& AName)>& AColumn) {
   QSet<QString> published;
-  const int fields = ATable.FieldCount(), rows = ATable.Count();
+  const int fields = ATable.FieldCount();
   for (int c = 0; c < fields + int(AAdded.size()); ++c) {
     QString name = c < fields ? ATable.GetFieldName(c).trimmed() : AAdded[c - fields];
     if (const qsizetype as = name.indexOf(QLatin1String(" AS "), 0, Qt::CaseInsensitive); as >= 0)
@@ -203,11 +213,39 @@ void PublishTableColumnLines(const TDbTable& ATable, const QString& AGroup, cons
     if (name.compare(QLatin1String("COUNT(*)"), Qt::CaseInsensitive) == 0) name = QStringLiteral("COUNT");
     if (name.isEmpty() || published.contains(name.toUpper())) continue;
     published.insert(name.toUpper());
+    AColumn(c, name);
+  }
+}
+
+}  // namespace
+
+void PublishTableColumnLines(const TDbTable& ATable, const QString& AGroup, const TColumnLines& ALines,
+                             const QStringList& AAdded, bool ANullsEmptied) {
+  const int rows = ATable.Count();
+  ForEachPublishedColumn(ATable, AAdded, [&](int c, const QString& name) {
     QStringList lines;
     lines.reserve(rows);
     ALines(c, lines);
     VariableCUBE().AddVariableDBLines(name, std::move(lines), AGroup, ANullsEmptied);
-  }
+  });
+}
+
+void PublishTableColumnLinesLater(const std::shared_ptr<const TDbTable>& ATable, const QString& AGroup,
+                                  TColumnLines ALines, const QStringList& AAdded, bool ANullsEmptied) {
+  const int rows = ATable->Count();
+  // One maker shared by the columns; each column's keeps the table.
+  const auto lines = std::make_shared<const TColumnLines>(std::move(ALines));
+  ForEachPublishedColumn(*ATable, AAdded, [&](int c, const QString& name) {
+    VariableCUBE().AddVariableDBLinesLater(
+        name,
+        [table = ATable, lines, c, rows] {
+          QStringList out;
+          out.reserve(rows);
+          (*lines)(c, out);
+          return out;
+        },
+        rows, AGroup, ANullsEmptied);
+  });
 }
 
 void PublishTableColumns(const TDbTable& ATable, const QString& AGroup, const TCellText& AText,
@@ -265,8 +303,8 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   // The table is published as read: its rows never become lists of texts;
   // the year number and the study durations of each student come beside it,
   // his latest semester ("0": none) from its own column.
-  auto t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix) + u',' + kLatestSemester, list.Where, list.Order,
-                        kReading);
+  const TTable t = ReadStudents(list.Table, ListaZGridaFields(list.Prefix) + u',' + kLatestSemester, list.Where,
+                                list.Order, kReading);
   if (!t) return false;
   const int rows = t->Count(), fields = t->FieldCount();
   QStringList years(rows, QStringLiteral("0")), sems(rows, QStringLiteral("0")), latest;
@@ -323,12 +361,13 @@ bool PrepareListaZGrida(TfrmMonitDid&) {
   }
   const QStringList added = {QStringLiteral("STUDY_DURATION_YEARS"), QStringLiteral("STUDY_DURATION_SEMS")};
   VariableCUBE().RemoveVariablesInGroup(kGridGroup);
-  const TColumnValues yearNumbers = YearNumbers(*t);
-  Publish(*t, kGridGroup, true, [&](int ACol, QStringList& ALines) {
-    if (ACol < fields && ACol != latestAt) return yearNumbers(ACol, ALines);
-    ALines = std::move(ACol == latestAt ? latest : ACol == fields ? years : sems);
-    return true;
-  }, added);
+  Publish(t, kGridGroup, true,
+          [yearNumbers = YearNumbers(t), latest, years, sems, fields, latestAt](int ACol, QStringList& ALines) {
+            if (ACol < fields && ACol != latestAt) return yearNumbers(ACol, ALines);
+            ALines = ACol == latestAt ? latest : ACol == fields ? years : sems;
+            return true;
+          },
+          added);
   return true;
 }
 
@@ -350,11 +389,11 @@ bool PrepareListaSrednich(TfrmMonitDid&) {
   const QString fields = kPersonal + QStringLiteral(",TOWN_SIZE,MEAN1,MEAN2,MEAN3,MEAN4,MEAN5,MEAN6,MEAN7,MEAN8,"
                                                     "MEAN_STIP,MEAN_DID,") +
                          VectorColumns(QStringLiteral("SEM."), QStringLiteral("SEM.ITS"));
-  auto t = ReadStudents(table, fields, where, list.Order, kReading);
+  const TTable t = ReadStudents(table, fields, where, list.Order, kReading);
   if (!t) return false;
   VariableCUBE().RemoveVariablesInGroup(kMeansGroup);
   VariableCUBE().AddVariableString(QStringLiteral("SEM"), sem, kMeansGroup);
-  Publish(*t, kMeansGroup, true, YearNumbers(*t));
+  Publish(t, kMeansGroup, true, YearNumbers(t));
   return true;
 }
 
@@ -407,19 +446,19 @@ bool PrepareMultiSemMean(TfrmMonitDid& W) {
   }
   const QString fields = kPersonal + QStringLiteral(",TOWN,") + mean1 + QStringLiteral(",MEAN_STIP,MEAN_DID,") +
                          VectorColumns(QStringLiteral("SEM."), QStringLiteral("SEM.ITS"));
-  auto first = ReadStudents(list.Table + SemesterJoin(sem1.toInt()), fields, list.Where, list.Order,
-                            kReading + QStringLiteral(" (semestr 1)"));
+  const TTable first = ReadStudents(list.Table + SemesterJoin(sem1.toInt()), fields, list.Where, list.Order,
+                                    kReading + QStringLiteral(" (semestr 1)"));
   if (!first) return false;
   TVariableCUBE& store = VariableCUBE();
   store.RemoveVariablesInGroup(kMeansGroup);
   store.AddVariableString(QStringLiteral("SEM1"), sem1, kMeansGroup);
-  Publish(*first, kMeansGroup, true, YearNumbers(*first));
+  Publish(first, kMeansGroup, true, YearNumbers(first));
   CopyList(mean1, QStringLiteral("MEAN_SEM1"));
-  auto second = ReadStudents(list.Table + SemesterJoin(sem2.toInt()), QStringLiteral("S.ID, ") + mean2, list.Where,
-                             list.Order, kReading + QStringLiteral(" (semestr 2)"));
+  const TTable second = ReadStudents(list.Table + SemesterJoin(sem2.toInt()), QStringLiteral("S.ID, ") + mean2,
+                                     list.Where, list.Order, kReading + QStringLiteral(" (semestr 2)"));
   if (!second) return false;
   store.AddVariableString(QStringLiteral("SEM2"), sem2, kMeansGroup);
-  Publish(*second, kMeansGroup, false);
+  Publish(second, kMeansGroup, false);
   CopyList(mean2, QStringLiteral("MEAN_SEM2"));
   return true;
 }
@@ -439,10 +478,11 @@ bool PrepareSrednieZSemestrow(TfrmMonitDid&) {
                                                     "TOWN,MEAN1,MEAN2,MEAN3,MEAN4,MEAN5,MEAN6,MEAN7,MEAN8,MEAN_STIP,"
                                                     "MEAN_DID,") +
                          VectorColumns(QStringLiteral("S."), QStringLiteral("SEM.SEM"));
-  auto t = ReadStudents(table, fields, list.Where, AppendOrder(list.Order, QStringLiteral("SEM.SEM")), kReading);
+  const TTable t =
+      ReadStudents(table, fields, list.Where, AppendOrder(list.Order, QStringLiteral("SEM.SEM")), kReading);
   if (!t) return false;
   VariableCUBE().RemoveVariablesInGroup(kMeansGroup);
-  Publish(*t, kMeansGroup, true, YearNumbers(*t));
+  Publish(t, kMeansGroup, true, YearNumbers(t));
   return true;
 }
 
