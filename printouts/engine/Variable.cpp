@@ -147,8 +147,17 @@ void TVariable::SetPendingLines(std::function<QStringList()> AMake, int ACount) 
 
 void TVariable::MakePendingLines() const {
   if (!FPending) return;
-  QStringList lines = FPending();
+  // Taken out first: a read while the maker runs (a message box it shows
+  // pumps events) finds nothing pending instead of making them again.
+  std::function<QStringList()> make = std::move(FPending);
   FPending = nullptr;
+  QStringList lines;
+  try {
+    lines = make();
+  } catch (...) {
+    FPending = std::move(make);
+    throw;
+  }
   SL->AssignTexts(std::move(lines));
 }
 

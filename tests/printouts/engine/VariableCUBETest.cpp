@@ -297,6 +297,21 @@ TEST(VariableCUBE, ALaterListIsMadeOnceWhenFirstRead) {
   EXPECT_THROW(store.FindVariable("F"), EVariableException);
   EXPECT_EQ(store.FindVariable("F")->SL->ToQStringList(), QStringList({"NULL"}));
   EXPECT_EQ(tries, 2);
+
+  // A read while the maker runs (a box it shows pumps events) makes nothing
+  // again: it finds the list not yet filled.
+  int inner = -1;
+  store.AddVariableDBLinesLater(
+      "R",
+      [&store, &inner, &tries] {
+        ++tries;
+        inner = store.FindVariable("R")->SL->Count();
+        return QStringList({"x"});
+      },
+      1, "G");
+  EXPECT_EQ(store.FindVariable("R")->SL->ToQStringList(), QStringList({"x"}));
+  EXPECT_EQ(inner, 0);
+  EXPECT_EQ(tries, 3);
 }
 
 TEST(VariableCUBE, DictionaryPublication) {
