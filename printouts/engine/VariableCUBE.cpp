@@ -28,6 +28,12 @@ QStringList LinesOf(const QString& AText) {
 
 QStringList PipeItems(const QString& AText) { return LinesOf(ReplaceChar(u'|', u'\n', AText)); }
 
+// The lines that read as the null text made empty.
+void EmptyNulls(QStringList& ALines) {
+  for (QString& s : ALines)
+    if (IsNULLStr(s)) s = QString();
+}
+
 void Assign(TStringList& AList, const QStringList& ARows) {
   AList.Clear();
   AList.AddStrings(ARows);
@@ -113,9 +119,7 @@ void TVariableCUBE::AddVariableDBLines(const QString& AName, QStringList ALines,
                                       bool ANullsEmptied) {
   TVariable& v = Prepare(AName, AGroup);
   v.SetKind(vtStringList);
-  if (!ANullsEmptied)
-    for (QString& s : ALines)
-      if (IsNULLStr(s)) s = QString();
+  if (!ANullsEmptied) EmptyNulls(ALines);
   v.SL->AssignTexts(std::move(ALines));
   v.SetCursor(0);
   v.SetsValue(QString());
@@ -131,8 +135,7 @@ void TVariableCUBE::AddVariableDBLinesLater(const QString& AName, std::function<
     v.SetPendingLines(
         [make = std::move(AMake)] {
           QStringList lines = make();
-          for (QString& s : lines)
-            if (IsNULLStr(s)) s = QString();
+          EmptyNulls(lines);
           return lines;
         },
         ACount);
