@@ -4,6 +4,7 @@
 #include "Components/controls/LibGeneral.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
@@ -18,7 +19,9 @@
 #include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "shell/main/taMain.h"
 #include "timetable/places/taDidPlacesList.h"
 
@@ -112,6 +115,23 @@ void TfrmGPI_TGSchemes::AfterConstruction() {
   g->SetColWidth(QStringLiteral("DEF_STR"), 140);
   g->SetLigNavigator(LigNav);
   LigNav->SetLigGrid(g);
+  // The navigator's pencil, "+", delete, post and abort (and Enter on a
+  // row, which presses the pencil) act on the grid itself.
+  LigNav->DefaultActionInsert = LigNav->DefaultActionEdit = LigNav->DefaultActionPost = LigNav->DefaultActionAbort =
+      LigNav->DefaultActionDelete = true;
+  btnClose = PlaceControl<TLigBitBtn>(this, this, "btnClose", 650, 480, 100, 28);
+  btnClose->SetCaption(QStringLiteral("Zamknij"));
+  btnClose->Cancel = true;
+  btnClose->ModalResult = mrCancel;
+  // Ctrl+Enter posts the row being written.
+  auto* actions = Make<TActionList>(this);
+  auto* post = Make<TAction>(actions);
+  post->SetName(QStringLiteral("acPost"));
+  post->ShortCut = TextToShortCut(QStringLiteral("Ctrl+Enter"));
+  post->SetActionList(actions);
+  post->OnExecute = [this](TObject*) {
+    if (ogMain->GridState() != gsBrowsing) ogMain->Post();
+  };
   g->OnCurrentRowChange = [this](TObject*) { ShowRow(); };
   g->OnAfterRequestRows = [this](TObject*) {
     for (int r = ogMain->FixedRows(); r < ogMain->FixedRows() + ogMain->CachedRowsCurrent(); ++r) {
