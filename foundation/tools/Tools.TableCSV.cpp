@@ -812,7 +812,7 @@ void TTableCSV::LoadFromText(const QString& AText, bool ATitleRowExists) {
   FRows = std::move(rows);
   if (ATitleRowExists) {
     // The title row's names: an unquoted field may list several, split at
-    // commas; a quoted one is one name and keeps the separators, commas and
+    // commas and semicolons; a quoted one is one name and keeps the separators, commas and
     // line breaks it holds.
     QString names = FRows.front().join(QLatin1Char(','));
     names.remove(QLatin1Char(' '));
@@ -822,7 +822,8 @@ void TTableCSV::LoadFromText(const QString& AText, bool ATitleRowExists) {
       for (qsizetype i = 0; i < FRows.front().size(); ++i) {
         QString field = FRows.front().at(i);
         field.remove(QLatin1Char(' '));
-        const QStringList parts = quoted.value(i) ? QStringList{field} : field.split(QLatin1Char(','));
+        const QStringList parts =
+            quoted.value(i) ? QStringList{field} : field.replace(QLatin1Char(';'), QLatin1Char(',')).split(QLatin1Char(','));
         for (const QString& name : parts) FFieldNamesSL.append(UpperName(name));
       }
     FRows.erase(FRows.begin());
