@@ -2,11 +2,7 @@
 -- kinds and texts, the forms of two courses, two blocks, and four classes of
 -- semester 20262 in stored form with a calendar of two weeks: "OF 1" and
 -- "OF 2" meet in one room at the same time, "OF 3" shares a teacher with
--- "OF 1" at an overlapping time elsewhere, "OF 4" meets apart. Courses and
--- groups of Wydział Fizyki (university 1, faculty 2) are owned by that
--- faculty as a didactic unit too.
-
-INSERT INTO D_DIDUNITS (SHT, NME, ARC, DUNV, DFAC, DINS, LCODE, NFROM, NTO) SELECT 'WF', 'Wydział Fizyki', {{FALSE}}, 1, 2, 0, 'WF', 500, 699 FROM G_CONFIG WHERE NOT EXISTS (SELECT 1 FROM D_DIDUNITS WHERE DUNV = 1 AND DFAC = 2 AND DINS = 0);
+-- "OF 1" at an overlapping time elsewhere, "OF 4" meets apart.
 
 INSERT INTO G_DICTIONARIES (NAME, DESCR, DESCRIPTION, VIRTUAL) VALUES ('DIC_SEMKIND', 'Rodzaje kursów', 'Rodzaje kursów', {{FALSE}});
 INSERT INTO DIC_SEMKIND (CD, IDX, NME, NME_EN, SHT, ARC) VALUES (1, 1, 'Semestr zimowy', 'Winter semester', 'Z', {{FALSE}});
