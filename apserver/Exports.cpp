@@ -91,9 +91,7 @@ std::optional<std::string> TSession::UserRead(const std::string& ASelect, TResul
   if (!tokens || tokens->empty() || !tokens->front().Is("SELECT") ||
       std::any_of(tokens->begin(), tokens->end(), [](const TSqlToken& t) { return t.Sym(";"); }))
     return std::string("Polecenie nie jest odczytem danych");
-  if (auto refusal = CheckStatement(FState.Dialect(), ASelect, GuardUser())) return *refusal;
-  if (!FAdmin)
-    if (auto refusal = CheckSecretColumns(FState.Dialect(), ASelect)) return *refusal;
+  if (auto refusal = GateSql(ASelect)) return *refusal;
   try {
     AResult = StatementDb().Execute(ASelect);
   } catch (const EDbError& e) {

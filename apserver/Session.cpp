@@ -577,6 +577,13 @@ TGuardUser TSession::GuardUser() {
           }};
 }
 
+std::optional<std::string> TSession::GateSql(const std::string& ASql) {
+  std::vector<TSqlToken> tokens;
+  auto refusal = CheckStatement(FState.Dialect(), ASql, GuardUser(), FAdmin ? nullptr : &tokens);
+  if (!refusal && !FAdmin) refusal = CheckSecretColumns(tokens);
+  return refusal;
+}
+
 std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql,
                                    bool ACp1250, std::string* ADeflated) {
   auto encoded = [ACp1250](std::string AText) { return ACp1250 ? Utf8ToCp1250(AText) : AText; };
@@ -585,10 +592,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
   if (FLoggedIn && !FState.GateOff()) {
     // The secret columns are looked for in the tokens the gate read.
-    std::vector<TSqlToken> tokens;
-    auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser(), FAdmin ? nullptr : &tokens);
-    if (!refusal && !FAdmin) refusal = CheckSecretColumns(tokens);
-    if (refusal)
+    if (auto refusal = GateSql(sql))
       return encoded("ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) +
                      "{#}{|}");
   }

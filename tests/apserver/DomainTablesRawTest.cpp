@@ -291,4 +291,36 @@ TEST_P(DomainTables, TheGateRefusesSetConfigItself) {
   }
 }
 
+// The conditions a client's request puts into the server's own statements
+// ("15", "30", "43") pass the same look at the secret columns as its own
+// statements do: a condition that tests the SMS gateway's key or the mail
+// password a character at a time is refused, on Firebird as on PostgreSQL,
+// beside the same request with a plain condition.
+TEST_P(DomainTables, PastedConditionsReadNoSecret) {
+  auto user = As(User);
+  const std::string templ = One("SELECT VER_TEMPL_CD FROM G_USERS WHERE CODE = " + User.Code);
+  const std::string students = Rows("E_STUDENTS");
+  const struct {
+    const char* Code;
+    std::string Head, Tail;
+  } commands[] = {
+      {"15", "-1{#}-1{#}0{#}0{#} AND ID > 0", "{#}{#}{#}{#}{#}{#}{#}{#}0{#}"},
+      {"43", "0{#}0{#}0{#}0{#}20281{#}2{#}ID > 0", "{#}"},
+      {"30", templ + "{#}0{#}1{#}{#} WHERE S.ID < 0", "{#}"},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.Code);
+    const std::string plain = user->Request(c.Code, c.Head + c.Tail).Text();
+    EXPECT_FALSE(Refused(plain)) << plain;
+    for (const char* probe : {" AND EXISTS (SELECT 1 FROM SMS_CONFIG WHERE PRODUCT_KEY LIKE 'a%')",
+                              " AND (SELECT MAX(SUBSTRING(MAILPASS FROM 1 FOR 1)) FROM G_CONFIG) = 'a'",
+                              " AND EXISTS (SELECT 1 FROM G_CONFIG g WHERE g.\"MAILPASS\" IS NOT NULL)"}) {
+      const std::string reply = user->Request(c.Code, c.Head + probe + c.Tail).Text();
+      EXPECT_TRUE(Refused(reply)) << probe << " -> " << reply;
+      EXPECT_NE(reply.find("nie jest dostępna"), std::string::npos) << probe << " -> " << reply;
+    }
+  }
+  EXPECT_EQ(Rows("E_STUDENTS"), students);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DomainTables, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL), DialectTestName);
