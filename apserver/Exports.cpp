@@ -148,11 +148,11 @@ TSession::TBody TSession::PolonReply(const std::string& AKind, const std::string
   std::string err = ConvertPolonReport(std::string(kPolonReportHead) + "\n" + AReport, csv);
   if (!err.empty()) return {Err("B009:" + err)};
   const std::string report = folder + "/raport_" + AKind + ".csv";
-  err = WriteStoredFile(root, report, csv);
+  err = WriteStoredFile(root, report, csv, FUserCode);
   std::string package = "NULL";
   if (err.empty() && AStatus != "ERROR") {
     package = folder + "/paczka_" + AKind + ".xml";
-    err = WriteStoredFile(root, package, APackage);
+    err = WriteStoredFile(root, package, APackage, FUserCode);
   }
   if (!err.empty()) return {Err("B009:Nie zapisano plików eksportu: " + err)};
   std::string reply = AStatus + "{#}";

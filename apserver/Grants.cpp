@@ -84,6 +84,10 @@ struct TTableEntry {
     // when it may be edited): for what the user's own rights on the table
     // decide the writes of.
     bool WritesWhenRead = false;
+    // Further columns the governing records share with the row (each of
+    // the same name in both tables): a row is governed by those records,
+    // read when any of them is.
+    std::vector<const char*> Matching{};
   };
   TGovernor Governor{};
   // OwnRows: the database alone holds a user to his own rows (the gate
@@ -148,10 +152,12 @@ const std::vector<TTableEntry>& Tables() {
        .Governor = {"STUD_ID", "E_STUDENTS", "ID"}},
       {.Name = "E_ADDITIONAL_SSCHOOLS", .Class = TTableClass::RightsGoverned, .ThroughView = true,
        .Governor = {"STUDENT_ID", "E_STUDENTS", "ID"}},
-      // The charge totals of a person, and the ID-card rows the server
-      // prepares ("35"), are read with their student.
+      // A person's charge totals of a type follow his charges of that type
+      // (a total is read with them), and the ID-card rows the server
+      // prepares ("35") their students.
       {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"},
-       .Governor = {"WHO_ID", "E_STUDENTS", "ID", "WHO", "1", true}},
+       .Governor = {.Column = "WHO_ID", .Table = "C_DETAILS", .TableColumn = "WHO_ID", .WritesWhenRead = true,
+                    .Matching = {"WHO", "CHRG_TYPE"}}},
       {.Name = "SELS_EXPORT", .Class = TTableClass::RightsGoverned, .ThroughView = true,
        .Governor = {"STUDENT_ID", "E_STUDENTS", "ID"}, .ServerWrites = true},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
@@ -618,6 +624,7 @@ std::string GovernedRows(const TTableEntry& AEntry, bool APg, const std::string&
   std::string free = ARecord + name(g.Column) + " IS NULL";
   if (g.KindColumn) free += " OR " + ARecord + name(g.KindColumn) + " IS DISTINCT FROM " + g.KindValue;
   std::string held = "SELECT 1 FROM " + AGoverning + " g WHERE g." + name(g.TableColumn) + " = " + ARecord + name(g.Column);
+  for (const char* m : g.Matching) held += " AND g." + name(m) + " = " + ARecord + name(m);
   if (AEditColumns) {
     const std::string args = RightsArguments(g.Table, "2", *AEditColumns, "g.", APg);
     held += APg ? " AND " + Quoted(APrefix + "_rights") + "(" + args + ")"

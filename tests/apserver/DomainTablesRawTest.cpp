@@ -205,7 +205,8 @@ TEST_P(DomainTables, MessagesAreKeptToTheirParties) {
 }
 
 // The charge totals and the ID-card export rows of a withheld student are
-// not read, beside those of a student the rights allow.
+// not read, beside those of a student the rights allow: the totals follow
+// his charges, the card rows his student record.
 TEST_P(DomainTables, ChargeTotalsAndCardRowsFollowTheirStudents) {
   Mark({"SELS_EXPORT"});
   const std::string fac = One("SELECT FAC FROM E_STUDENTS WHERE ID = 1");
@@ -321,6 +322,53 @@ TEST_P(DomainTables, PastedConditionsReadNoSecret) {
     }
   }
   EXPECT_EQ(Rows("E_STUDENTS"), students);
+}
+
+// The file store keeps each file to the user who stored it: another user
+// neither reads, overwrites nor deletes it, nor mails it as an attachment,
+// and no attachment lies outside the store.
+TEST_P(DomainTables, StoredFilesAreTheirOwners) {
+  Mark({"AP_MAIL_QUEUE", "AP_MAIL_ATT", "AP_MAIL_RCPT"});
+  auto owner = As(Other);
+  auto user = As(User);
+  auto save = [](TRawLink& ALink, const std::string& ADir, const std::string& AName, const std::string& AData) {
+    const std::string size = std::to_string(AData.size());
+    std::string out = ALink.Request("49", "0{#}" + ADir + "{#}" + AName + "{#}" + size + "{#}").Text();
+    if (out != "OK{#}0{#}") return out;
+    out = ALink.RequestBytes("49", "2{#}" + ADir + "{#}" + AName + "{#}" + size + "{#}" + AData).Text();
+    if (out != "OK{#}0{#}") return out;
+    return ALink.Request("49", "3{#}{#}{#}0{#}").Text();
+  };
+  const std::string dir = "attachment/" + Other.Code + "_135", theirs = dir + "/umowa.txt";
+  const std::string mine = "attachment/" + User.Code + "_135/moj.txt";
+  ASSERT_EQ(save(*owner, dir, "umowa.txt", "tajne dane"), "OK{#}0{#}");
+  ASSERT_EQ(owner->Request("44", theirs).Body, "tajne dane");
+  // Another user's file.
+  EXPECT_EQ(user->Request("44", theirs).Text().rfind("0{#}ERROR{#}", 0), 0u);
+  EXPECT_TRUE(Refused(user->Request("57", theirs).Text()));
+  EXPECT_NE(save(*user, dir, "umowa.txt", "podmienione"), "OK{#}0{#}");
+  EXPECT_TRUE(Refused(user->Request("55", theirs + "{#}" + mine + "{#}polon{#}").Text()));
+  EXPECT_EQ(owner->Request("44", theirs).Body, "tajne dane");
+  // The owners' own record is no stored path.
+  EXPECT_EQ(user->Request("44", ".owners/" + theirs).Text().rfind("0{#}ERROR{#}", 0), 0u);
+  EXPECT_NE(save(*user, ".owners/" + dir, "umowa.txt", User.Code), "OK{#}0{#}");
+  // Attachments: another's file, a path out of the store, a file not there.
+  const std::string queued = Rows("AP_MAIL_ATT");
+  for (const std::string& att : {"umowa.txt," + theirs + ",10", std::string("passwd,../../../../etc/passwd,10"),
+                                 std::string("passwd,/etc/passwd,10"), "brak.txt," + mine + ",10"}) {
+    const std::string reply =
+        user->Request("59", "0{#}a@uczelnia.example{#}Temat{#}Tresc{#}{#}" + att + "{#}b@x.pl,2,10").Text();
+    EXPECT_TRUE(Refused(reply)) << att << " -> " << reply;
+  }
+  EXPECT_EQ(Rows("AP_MAIL_ATT"), queued);
+  // His own file goes as an attachment, and he deletes it.
+  ASSERT_EQ(save(*user, "attachment/" + User.Code + "_135", "moj.txt", "moje"), "OK{#}0{#}");
+  const std::string sent =
+      user->Request("59", "0{#}a@uczelnia.example{#}Temat{#}Tresc{#}{#}moj.txt," + mine + ",4{#}b@x.pl,2,10").Text();
+  EXPECT_EQ(sent.rfind("OK{#}", 0), 0u) << sent;
+  EXPECT_EQ(user->Request("57", mine).Text(), "OK{#}");
+  EXPECT_EQ(owner->Request("57", theirs).Text(), "OK{#}");
+  EXPECT_EQ(owner->Request("44", theirs).Text().rfind("0{#}ERROR{#}", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DomainTables, ::testing::Values(TDialect::Firebird, TDialect::PostgreSQL), DialectTestName);
