@@ -1382,25 +1382,6 @@ TfrmDidQuickMarksEdit* OpenQuickMarks(TComponent* AOwner, const QString& AKey, T
     if (!w->Destroying()) w->Free();
     return nullptr;
   }
-  // The marks window maximised restores the window it was opened from; a
-  // caller that was maximised is maximised again once the marks window is
-  // gone.
-  auto* control = dynamic_cast<TControl*>(AOwner);
-  TCustomForm* caller = control ? GetParentForm(control) : dynamic_cast<TCustomForm*>(AOwner);
-  if (caller && caller != w && caller->WindowState() == wsMaximized) {
-    TWeakRef<TCustomForm> ref(caller);
-    const TCloseEvent closed = w->OnClose;
-    w->OnClose = [closed, ref](TObject* ASender, TCloseAction& AAction) {
-      if (closed) closed(ASender, AAction);
-      if (AAction != caFree) return;
-      // After the window's own release, which is posted as it closes.
-      Application->Post([ref] {
-        Application->Post([ref] {
-          if (TCustomForm* f = ref.Get()) f->SetWindowState(wsMaximized);
-        });
-      });
-    };
-  }
   w->SetWindowState(wsMaximized);
   w->Show();
   return w;

@@ -273,9 +273,11 @@ void TUnitEditorPages::Build(TfrmDidUnitsAE& AEditor) {
   eRem->SetMaxLength(100);
   eFrom = DidCaptioned<TLigEdit>(ed, pDay, "eFrom", "Godziny :", 300, 64, 60, 22, 90);
   eFrom->SetMaxLength(5);
-  eTo = PlaceControl<TLigEdit>(ed, pDay, "eTo", 456, 64, 60, 22);
+  // The end under the start, with a caption of its own (an edit squeezed
+  // beside the start had no room left for its field).
+  eTo = DidCaptioned<TLigEdit>(ed, pDay, "eTo", "do :", 300, 92, 60, 22, 90);
   eTo->SetMaxLength(5);
-  btn90 = PlaceControl<TLigBitBtn>(ed, pDay, "btn90", 524, 64, 70, 22);
+  btn90 = PlaceControl<TLigBitBtn>(ed, pDay, "btn90", 456, 92, 70, 22);
   btn90->SetCaption(QStringLiteral("+90 min"));
   btn90->SetHint(QStringLiteral("Ustawia czas zak.zajęć o 90 min później niż czas rozpoczęcia"));
 
