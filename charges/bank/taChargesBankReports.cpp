@@ -498,7 +498,7 @@ void TfrmChargesBankReports::AfterConstruction() {
   const std::tuple<const char*, const char*, TLigLabel**, int> details[] = {
       {"lAccount", "Konto księgowe:", &lAccount, 18}, {"lBank", "Bank:", &lBank, 36},
       {"lPositions", "Ilość pozycji:", &lPositions, 54}, {"lEditable", "Możliwość edycji:", &lEditable, 72},
-      {"lRealised", "Całowicie zreal.:", &lRealised, 90}};
+      {"lRealised", "Całkowicie zreal.:", &lRealised, 90}};
   for (const auto& [name, text, field, top] : details) {
     auto* caption = PlaceControl<TLigLabel>(this, gbDetails, "", 10, top, 120, 16);
     caption->SetCaption(QString::fromUtf8(text));
