@@ -70,8 +70,37 @@ void PrepareFirebirdRuntime(const std::string& ADatabase) {
 }
 
 int Usage(const std::string& AWhy) {
-  std::cerr << "apserver: " << AWhy << "\n";
+  std::cerr << "apserver: " << AWhy << " (apserver --help lists the options)\n";
   return 2;
+}
+
+int Help() {
+  std::cout <<
+      "Usage: apserver --dialect firebird --database FILE | --dialect postgresql --pg CONNINFO --pg-database NAME\n"
+      "                --cert FILE --key FILE [options]\n"
+      "The stand-in application server: answers the client over TLS and runs its SQL on the database.\n"
+      "\n"
+      "  --dialect firebird|postgresql  the database (default firebird)\n"
+      "  --database FILE                the Firebird database file\n"
+      "  --pg CONNINFO                  the PostgreSQL connection (its password from PGPASSWORD or PGPASSFILE)\n"
+      "  --pg-database NAME             the PostgreSQL database\n"
+      "  --cert FILE, --key FILE        the server's certificate and private key (PEM)\n"
+      "  --port N                       the port on 127.0.0.1 (0: a free one; printed as \"listening on ...\")\n"
+      "  --control-port N               the test control port (prints its token)\n"
+      "  --db-dir DIR                   the schema and demo files (default: the built-in folder)\n"
+      "  --storage DIR                  the folder of stored files\n"
+      "  --script FILE                  scripted replies (tests)\n"
+      "  --request-log FILE             logs every request's code and body\n"
+      "  --create                       creates the database with its demo data when missing\n"
+      "  --scale N                      with --create: 300 x N generated students (default 1)\n"
+      "  --login-file FILE              with --create: writes the administrator's and an ordinary user's\n"
+      "                                 login and password there, a line each\n"
+      "  --create-only                  creates the database and ends\n"
+      "  --drop                         drops the PostgreSQL database first\n"
+      "  --announce-ca FILE             prints \"ca: FILE\" after the port\n"
+      "  --parent-pid PID               ends with that process\n"
+      "  --help                         this text\n";
+  return 0;
 }
 
 }  // namespace
@@ -96,6 +125,7 @@ int main(int argc, char** argv) {
       {"--drop", false},   {"--announce-ca", true}, {"--parent-pid", true}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return Help();
     auto k = known.find(a);
     if (k == known.end()) return Usage("unknown option " + a);
     if (k->second) {
@@ -151,6 +181,7 @@ int main(int argc, char** argv) {
         // A file left by an earlier run keeps its mode: it is set here.
         chmod(f.c_str(), 0600);
         out << demo.Login << " " << demo.Password << "\n";
+        if (!demo.UserLogin.empty()) out << demo.UserLogin << " " << demo.UserPassword << "\n";
         if (!out) throw std::runtime_error("cannot write " + f);
       }
     }
@@ -183,6 +214,8 @@ int main(int argc, char** argv) {
       std::ifstream in(get("--login-file"));
       std::string login, password;
       if (in >> login >> password) std::printf("login: %s password: %s\n", login.c_str(), password.c_str());
+      // The ordinary user's, on the second line.
+      if (in >> login >> password) std::printf("user: %s password: %s\n", login.c_str(), password.c_str());
     }
     if (server.ControlPort() >= 0)
       std::printf("control on 127.0.0.1:%d token %s\n", server.ControlPort(), server.ControlToken().c_str());

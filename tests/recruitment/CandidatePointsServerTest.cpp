@@ -29,6 +29,7 @@
 #include "shell/tools/taTools.h"
 #include "students/frames/taEwdFrameSSchool.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
+#include "tests/support/GridSettle.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/filters/LigDateTimeFilter.h"
 #include "Components/grids/LigMemo.h"
@@ -158,7 +159,8 @@ TEST_P(CandidatePointsServerTest, RecountFromTheFormReadsTheScriptsTotalBack) {
   W->btnCountTotalVQZClick();
   EXPECT_TRUE(Msgs->Boxes().join('\n').contains("brak wyniku z przedmiotu obowiazkowego")) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(Col(id, "ENR_SCORE_TOTAL"), "55");
-  EXPECT_EQ(W->dsEnrScoreTotal->Caption(), "0") << "a failed scoring gives no total";
+  EXPECT_EQ(W->dsEnrScoreTotal->Caption(), "100,4") << "a failed scoring keeps the total shown";
+  EXPECT_EQ(W->eScoreTotal->Text(), "100,4");
 }
 
 TEST_P(CandidatePointsServerTest, ResultCellsAreStoredAgainstTheirScale) {
@@ -215,6 +217,30 @@ TEST_P(CandidatePointsServerTest, InterviewAndAdditionalPointsMakeTheTotal) {
   // Once typed, interview points no longer change the total.
   W->eScoreIView->SetText(QStringLiteral("20"));
   EXPECT_EQ(W->eScoreTotal->Text(), "101,4");
+}
+
+// A total typed by hand: "Punkty dodatkowe" changed is a change of the
+// candidate ("Zapisz" lights up) though the total stays. "Oblicz" for a study
+// without a scoring script tells the user so and keeps the points shown and
+// stored.
+TEST_P(CandidatePointsServerTest, TypedPointsLightSaveAndAFailedCountKeepsTheTotal) {
+  const QString id = AddCandidate(979);
+  Open(id);
+  ASSERT_EQ(W->EnrRecord()->GetValue("POINTS_MANUAL"), "2");
+  ASSERT_FALSE(W->Modified());
+  W->eScoreAdd->SetText(QStringLiteral("7"));
+  EXPECT_TRUE(W->Modified());
+  EXPECT_TRUE(W->aSave->Enabled());
+  EXPECT_EQ(W->eScoreTotal->Text(), "11");
+  W->SetModified(false);
+
+  DirectOk(QStringLiteral("DELETE FROM REG_MAJORS WHERE SPZ = 979"));
+  Msgs->Clear();
+  W->btnCountTotalVQZClick();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("brak kombinacji")) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(W->eScoreTotal->Text(), "11") << "the shown total is not replaced by a failed count";
+  EXPECT_EQ(Col(id, "ENR_SCORE_TOTAL").toDouble(), 11.0);
+  EXPECT_EQ(Col(id, "POINTS_MANUAL"), "2");
 }
 
 // The combo shows one item of that text (the VQZ tests read the texts).
@@ -364,6 +390,7 @@ TEST_P(CandidatePointsServerTest, PagePictures) {
     ASSERT_TRUE(page->TabVisible()) << c.Name;
     W->PageControl->SetActivePage(page);
     UiTest::ProcessEvents();
+    if (page == W->tsEnrPoints) SettleGrid(W->ogRecrPoints);
     const QImage shot = UiTest::Grab(W);
     EXPECT_FALSE(shot.isNull()) << c.Name;
     if (page == W->tsEnrPoints) EXPECT_GE(W->ogRecrPoints->CachedRowsCurrent(), 3);
@@ -381,8 +408,8 @@ TEST_P(CandidatePointsServerTest, PagePictures) {
 TEST_P(CandidatePointsServerTest, QuickEditOpensTheCurrentResult) {
   Open(AddCandidate(1003));
   W->PageControl->SetActivePage(W->tsEnrPoints);
-  UiTest::ProcessEvents();
   TLigGrid* g = W->ogRecrPoints;
+  SettleGrid(g);
   ASSERT_GT(g->CachedRowsCurrent(), 0);
   W->btnQuickEditPointsClick();
   EXPECT_TRUE(W->btnQuickEditPoints->Down());
