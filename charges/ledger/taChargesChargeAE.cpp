@@ -899,9 +899,12 @@ void TfrmChargeAE::btnCountAmountClick(bool AFromButton) {
     }
     const int plugin = ChargeTypePluginID(ocbChargeType->SelectedKey());
     if (plugin <= 0) {
+      // The check box the text names is the one the dialog shows.
+      const bool box = cbAutoCalculate->Visible() && pGroupOptions->Visible();
       MsgWarning(QStringLiteral("Wybrany typ opłaty nie posiada procedury dołączanej więc automatyczne wyliczenie "
-                                "wysokości opłaty nie jest możliwe.||Należy wybrać typ opłaty z procedurą dołączaną "
-                                "albo odznaczyć pole <BB>Wylicz automatycznie</BB>"));
+                                "wysokości opłaty nie jest możliwe.||Należy wybrać typ opłaty z procedurą dołączaną") +
+                 (box ? QStringLiteral(" albo odznaczyć pole <BB>") + cbAutoCalculate->Caption() + QStringLiteral("</BB>")
+                      : QStringLiteral(".")));
       FPaintingDBRec = true;
       for (TLigEdit* e : {eAmount, eAmountUnpayed, eAmountDeducted, eAmountTotal}) e->SetText(QString());
       FPaintingDBRec = false;
