@@ -1,6 +1,7 @@
 #include "foundation/table/DbRecord.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -102,6 +103,29 @@ bool SameNumber(const QString& A, const QString& B) {
   const double a = DBStrToFloatDef(A, kNaN);
   const double b = DBStrToFloatDef(B, kNaN);
   return !std::isnan(a) && !std::isnan(b) && a == b;
+}
+
+// A number's text with the zeros that end its fraction (and a bare decimal
+// point) cut off, a decimal comma as a point; any other text as it is.
+QString NumberWithoutTrailingZeros(const QString& AText) {
+  QString t = AText;
+  t.replace(u',', u'.');
+  const qsizetype dot = t.lastIndexOf(u'.');
+  if (dot < 0) return AText;
+  for (qsizetype i = dot + 1; i < t.size(); ++i)
+    if (!t[i].isDigit()) return AText;
+  while (t.size() > dot + 1 && t.back() == u'0') t.chop(1);
+  if (t.size() == dot + 1) t.chop(1);
+  return t;
+}
+
+// A date-time's text without a zero time of day ("2020-01-02 00:00:00.0"
+// is "2020-01-02").
+QString WithoutZeroTime(const QString& AText) {
+  static const QRegularExpression zero(QStringLiteral("\\s+00?:00(:00(\\.0+)?)?$"));
+  QString t = AText;
+  t.remove(zero);
+  return t;
 }
 
 QString SqlLiteral(const QString& AValue) {
@@ -282,6 +306,7 @@ TDbRecord::TDbRecord(TShapeTag, const TDbRecord& ASource)
 TDbRecord::~TDbRecord() = default;
 
 void TDbRecord::BuildFields(const QStringList& ANames) {
+  FUntouched.clear();
   FFieldsByName.clear();
   FShapeNames.reset();
   FFields.clear();
@@ -310,6 +335,7 @@ bool TDbRecord::AddField(const QString& AName, const QString& AValue) {
     auto field = std::make_unique<TTADBField>(AName);
     field->StartValue = AValue;
     FFieldsByName.clear();
+    FUntouched.clear();
     FShapeNames.reset();
     FFields.push_back(std::move(field));
     return true;
@@ -322,6 +348,7 @@ bool TDbRecord::AddField(const QString& AName, const QString& AValue) {
 void TDbRecord::RemoveField(const QString& AName) {
   for (auto it = FFields.begin(); it != FFields.end(); ++it) {
     if (SameText((*it)->FieldName, AName)) {
+      FUntouched.remove(it->get());
       FFieldsByName.clear();
       FShapeNames.reset();
       FFields.erase(it);
@@ -573,11 +600,28 @@ QString TDbRecord::SQLFieldsValuesNN() const {
 
 // --------------------------------------------------------------- written lists
 
+bool TDbRecord::SameStoredValue(const QString& A, const QString& B) {
+  const QString a = Trim(A);
+  const QString b = Trim(B);
+  if (a == b) return true;
+  const bool aNull = a.isEmpty() || IsNullLiteral(a);
+  const bool bNull = b.isEmpty() || IsNullLiteral(b);
+  if (aNull || bNull) return aNull && bNull;
+  if (NumberWithoutTrailingZeros(a) == NumberWithoutTrailingZeros(b)) return true;
+  return WithoutZeroTime(a) == WithoutZeroTime(b);
+}
+
+bool TDbRecord::WritesField(const TTADBField& AField) const {
+  if (!AField.NeedUpdate()) return false;
+  if (FSQLWriteType != wtEdit || AField.FooterField()) return true;
+  return !SameStoredValue(AField.Value(), AField.StartValue);
+}
+
 QString TDbRecord::NeedUpdateSet(const QString& AExcept) const {
   QStringList r;
   for (const auto& f : FFields) {
     if (!AExcept.isEmpty() && SameText(f->FieldName, AExcept)) continue;
-    if (!f->NeedUpdate() && !AuditWritten(FSQLWriteType, f->FieldName)) continue;
+    if (!AuditWritten(FSQLWriteType, f->FieldName) && !WritesField(*f)) continue;
     const QString v = f->Value();
     r << f->FieldName + u'=' + (IsNullLiteral(v) ? kNull : SqlLiteral(v));
   }
@@ -632,6 +676,33 @@ void TDbRecord::MarkFilledFields() {
     if (f->FieldName.contains(QLatin1String("DATE")) && v.isEmpty()) f->SetValue(kNull);
     if (Trim(v).isEmpty() && !f->Modified()) continue;
     MarkForWrite(*f);
+  }
+}
+
+void TDbRecord::NoteUntouched(const std::function<void()>& AFill) {
+  struct TWas {
+    QString NewValue;
+    bool Modified;
+  };
+  std::vector<TWas> was;
+  was.reserve(FFields.size());
+  for (const auto& f : FFields) was.push_back({f->NewValue, f->Modified()});
+  FUntouched.clear();
+  if (AFill) AFill();
+  for (size_t i = 0; i < FFields.size(); ++i) {
+    TTADBField& f = *FFields[i];
+    if (!f.FooterField()) FUntouched.insert(&f, f.Value());
+    f.NewValue = was[i].NewValue;
+    f.SetModified(was[i].Modified);
+  }
+}
+
+void TDbRecord::DropUntouched() {
+  for (const auto& f : FFields) {
+    const auto it = FUntouched.constFind(f.get());
+    if (it == FUntouched.cend() || !f->Modified() || f->Value() != *it) continue;
+    f->NewValue = f->StartValue;
+    f->SetModified(false);
   }
 }
 
@@ -741,7 +812,7 @@ bool TDbRecord::CompareWithDB(const QString& AutoIDName) {
 bool TDbRecord::ValidateData(const QString& AutoIDName) {
   if (!CompareWithDB(AutoIDName)) return false;
   for (const auto& f : FFields) {
-    if (f->Valid()) continue;
+    if (f->Valid() || !WritesField(*f)) continue;
     Err(Format(QStringLiteral("<b>UWAGA:</b> Na innym stanowisku zmieniono zawartość pola <bb>%s</bb>,||w tym "
                               "samym rekordzie który teraz był edytowany.||||Wartość w bazie danych: "
                               "\"<b>%s</b>\"||Wartość na początku edycji: \"<b>%s</b>\"||||<rb>Twoje zmiany w "
@@ -869,6 +940,7 @@ bool TDbRecord::UpdateRecordFields(const QString& AFields, bool ADoValidation) {
       FLastOpStatus = rosErrorMsg;
       return false;
     }
+    if (!f->FooterField() && SameStoredValue(f->Value(), f->StartValue)) continue;
     const QString v = f->Value();
     set << f->FieldName + u'=' + (IsNullLiteral(v) ? kNull : SqlLiteral(v));
     written.push_back(f);
@@ -893,7 +965,12 @@ bool TDbRecord::UpdateRecordFields(const QString& AFields, bool ADoValidation) {
 
 bool TDbRecord::Overwrite() {
   if (!CheckKeyForUpdate("Overwrite")) return false;
-  QString reply = SQLUpdate(QStringLiteral("ID00280006"), FTable, SQLNeedUpdateFields(), FKey);
+  const QString set = SQLNeedUpdateFields();
+  if (set.isEmpty()) {
+    FLastOpStatus = rosOK;
+    return true;
+  }
+  QString reply = SQLUpdate(QStringLiteral("ID00280006"), FTable, set, FKey);
   if (reply.isEmpty()) {
     FLastOpStatus = rosDBAccessViolation;
     if (DBAccessErrorHook) DBAccessErrorHook(0, FTable);

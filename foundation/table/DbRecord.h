@@ -5,6 +5,12 @@
 // record writes itself back as one INSERT or UPDATE of the fields that need
 // writing, after an optimistic check that nobody else changed them.
 //
+// An edited record writes only the fields whose value differs from the one
+// it read (a null and an empty text count as the same, as do numbers that
+// differ only in trailing decimal zeros and a date with a zero time of day);
+// with nothing to write it sends nothing. A new record writes what its
+// window marked.
+//
 // Values are texts in the forms the server sends and takes; the text "NULL"
 // (any letter case) stands for a database null. Every statement is built field
 // by field: a null value is written as the bare word NULL, any other value as
@@ -145,6 +151,21 @@ public:
   QString GetInsertUpdateSQL(const QString& AutoIDName = QString());
   virtual void UpdateValuesAfterUPDATE();
 
+  // ------------------------------------------------------ untouched controls
+  // The values a window's fill writes while the user changed nothing: AFill
+  // runs on this record, what it leaves in each field is noted, and every
+  // field is set back as it was. DropUntouched then takes back each field
+  // whose value is still the noted one, so that a null shown as an empty
+  // control, an unticked box, a combo's zero entry or a value the combo
+  // does not list is not written as if the user had chosen it.
+  void NoteUntouched(const std::function<void()>& AFill);
+  void DropUntouched();
+  // Whether an edited record would write the field (its value differs from
+  // the one read); an audit field is written with any other.
+  bool WritesField(const TTADBField& AField) const;
+  // The stored values A and B are the same for the database.
+  static bool SameStoredValue(const QString& A, const QString& B);
+
   // ------------------------------------------------------- snapshot and dump
   // Keeps the names and the present values of the listed fields; false (with
   // a message) when a name is no field.
@@ -226,6 +247,8 @@ private:
   // this record's own answers used) as soon as this record's fields are
   // added or removed.
   mutable std::shared_ptr<QHash<QString, int>> FShapeNames;
+  // NoteUntouched's values by field; emptied with the fields.
+  QHash<const TTADBField*, QString> FUntouched;
 
   friend class TDbTable;
 };

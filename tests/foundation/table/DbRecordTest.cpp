@@ -108,10 +108,9 @@ TEST_F(DbRecordTest, WrittenListsDecideNullPerField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto r = ReadRecord("ID,A,B,C", {"1", "", "", "untouched"});
+    auto r = ReadRecord("ID,A,B,C", {"1", "", "read", "untouched"});
     r->SetValue("A", "x");
     r->SetValue("B", c.Value);
-    if (c.Value.isEmpty()) r->SetNeedUpdate("B", true);
     QString set = c.Set;
     set.replace("A=x", "A='x'");
     QString values = c.Values;
@@ -135,6 +134,85 @@ TEST_F(DbRecordTest, AuditColumnsAlwaysCarryUserAndServerTime) {
   EXPECT_EQ(r->GetInsertUpdateSQL("ID"),
             "INSERT INTO T(NAME,CREATE_USER,CREATE_TIME) VALUES ('Ola','77','NOW')");
   EXPECT_TRUE(r->FieldByName("CHANGE_TIME")->Valid());
+}
+
+// An edited record writes a field only when its value differs from the one
+// read; marking every field (as a window's save does) changes nothing.
+TEST_F(DbRecordTest, EditedRecordWritesOnlyWhatDiffersFromTheRead) {
+  const struct {
+    const char* Name;
+    QString Read, Given;
+    bool Written;
+  } cases[] = {
+      {"null read, empty given", "NULL", "", false},
+      {"null read, blank given", "NULL", " ", false},
+      {"empty read, null given", "", "NULL", false},
+      {"null read, zero given", "NULL", "0", true},
+      {"same text", "Ala", "Ala", false},
+      {"padded code", "RAM02       ", "RAM02", false},
+      {"other letter case", "ala", "Ala", true},
+      {"trailing decimal zeros", "12.50", "12.5", false},
+      {"decimal comma", "12.50", "12,5", false},
+      {"whole number with a point", "3.000", "3", false},
+      {"leading zero of a code", "0123", "123", true},
+      {"other number", "12.50", "12.51", true},
+      {"zero time of day", "2020-01-02 00:00:00", "2020-01-02", false},
+      {"zero time with its fraction", "2020-01-02 00:00:00.0", "2020-01-02", false},
+      {"a time of day", "2020-01-02 10:00:00", "2020-01-02", true},
+      {"other date", "2020-01-02", "2020-01-03", true},
+      {"flag turned", "t", "f", true},
+      {"text cleared", "Ala", "", true},
+      {"text cleared to null", "Ala", "NULL", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto r = ReadRecord("ID,A,B,CHANGE_USER,CHANGE_TIME", {"1", c.Read, "b", "5", "2020-01-01"}, true);
+    r->SetValue("A", c.Given);
+    r->MarkAllFields();
+    EXPECT_EQ(r->SQLNeedUpdateFields().startsWith("A="), c.Written) << r->SQLNeedUpdateFields().toStdString();
+    EXPECT_EQ(r->WritesField(*r->FieldByName("A")), c.Written);
+    EXPECT_FALSE(r->SQLNeedUpdateFields().contains("B=")) << "an unchanged field is never written";
+    // A new record writes what is marked, whatever it holds.
+    r->SetSQLWriteType(wtAdd);
+    EXPECT_TRUE(r->SQLNeedUpdateNames().startsWith("ID,A,B"));
+  }
+  // Nothing changed: the save sends nothing.
+  auto r = ReadRecord("ID,A", {"1", "NULL"});
+  r->MarkAllFields();
+  EXPECT_TRUE(r->InsertUpdateRecord());
+  EXPECT_TRUE(r->Overwrite());
+  EXPECT_TRUE(r->UpdateRecordFields("A"));
+  EXPECT_EQ(Errors(), QStringList());
+}
+
+// What a window's fill writes while the user changed nothing is taken back
+// at the save; what the user changed stays.
+TEST_F(DbRecordTest, UntouchedFillIsNoChange) {
+  auto r = ReadRecord("ID,FLAG,COMBO,NAME,KEPT", {"1", "NULL", "2", "Ala", "k"});
+  // The controls show a null flag unticked, and a combo that does not list
+  // key 2 gives 0.
+  bool ticked = false;
+  QString name = "Ala";
+  const auto fill = [&] {
+    r->SetValue("FLAG", ticked ? "T" : "N");
+    r->SetValue("COMBO", "0");
+    r->SetValue("NAME", name);
+  };
+  r->NoteUntouched(fill);
+  EXPECT_FALSE(r->GetModified("FLAG"));
+  EXPECT_EQ(r->GetValue("COMBO"), "2");
+  name = "Ola";
+  fill();
+  r->DropUntouched();
+  r->MarkAllFields();
+  EXPECT_EQ(r->SQLNeedUpdateFields(), "NAME='Ola'");
+  // The box ticked: written; the combo still untouched: kept.
+  ticked = true;
+  fill();
+  r->DropUntouched();
+  EXPECT_EQ(r->GetValue("FLAG"), "T");
+  EXPECT_EQ(r->GetValue("COMBO"), "2");
+  EXPECT_FALSE(r->WritesField(*r->FieldByName("KEPT")));
 }
 
 TEST_F(DbRecordTest, MarkingFilledFields) {
