@@ -119,6 +119,17 @@ QString NumberWithoutTrailingZeros(const QString& AText) {
   return t;
 }
 
+// The columns the data rights judge a row by (its study vector, its
+// didactic owner, its semester and a charge's type).
+bool IsRightsVectorField(const QString& AName) {
+  static const QStringList names = {
+      QStringLiteral("UNV"),   QStringLiteral("FAC"),   QStringLiteral("MJR"),    QStringLiteral("SPC"),
+      QStringLiteral("SPZ"),   QStringLiteral("BRANCH"), QStringLiteral("STYP"),  QStringLiteral("SSYS"),
+      QStringLiteral("SEMNO"), QStringLiteral("SEM"),   QStringLiteral("SEMACC"), QStringLiteral("DUNV"),
+      QStringLiteral("DFAC"),  QStringLiteral("DINS"),  QStringLiteral("CHRG_TYPE")};
+  return names.contains(AfterFirstDot(AName).trimmed().toUpper());
+}
+
 // A date-time's text without a zero time of day ("2020-01-02 00:00:00.0"
 // is "2020-01-02").
 QString WithoutZeroTime(const QString& AText) {
@@ -613,7 +624,11 @@ bool TDbRecord::SameStoredValue(const QString& A, const QString& B) {
 
 bool TDbRecord::WritesField(const TTADBField& AField) const {
   if (!AField.NeedUpdate()) return false;
-  if (FSQLWriteType != wtEdit || AField.FooterField()) return true;
+  // An obligatory field and a marked field of the vector the data rights
+  // check a write by go out with every write, changed or not: a restricted
+  // user's UPDATE without the whole vector is refused.
+  if (FSQLWriteType != wtEdit || AField.FooterField() || AField.Oblig() || IsRightsVectorField(AField.FieldName))
+    return true;
   return !SameStoredValue(AField.Value(), AField.StartValue);
 }
 
@@ -940,7 +955,7 @@ bool TDbRecord::UpdateRecordFields(const QString& AFields, bool ADoValidation) {
       FLastOpStatus = rosErrorMsg;
       return false;
     }
-    if (!f->FooterField() && SameStoredValue(f->Value(), f->StartValue)) continue;
+    if (!WritesField(*f) && SameStoredValue(f->Value(), f->StartValue)) continue;
     const QString v = f->Value();
     set << f->FieldName + u'=' + (IsNullLiteral(v) ? kNull : SqlLiteral(v));
     written.push_back(f);

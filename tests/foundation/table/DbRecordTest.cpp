@@ -176,6 +176,15 @@ TEST_F(DbRecordTest, EditedRecordWritesOnlyWhatDiffersFromTheRead) {
     r->SetSQLWriteType(wtAdd);
     EXPECT_TRUE(r->SQLNeedUpdateNames().startsWith("ID,A,B"));
   }
+  // An obligatory field (the study vector the data rights check) goes out
+  // with every write, changed or not.
+  {
+    auto v = ReadRecord("ID,UNV,NAME", {"1", "1", "Ala"});
+    v->SetSQLObligFields("UNV");
+    v->MarkAllFields();
+    v->SetValue("NAME", "Ola");
+    EXPECT_EQ(v->SQLNeedUpdateFields(), "UNV='1',NAME='Ola'");
+  }
   // Nothing changed: the save sends nothing.
   auto r = ReadRecord("ID,A", {"1", "NULL"});
   r->MarkAllFields();
