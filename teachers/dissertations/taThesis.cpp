@@ -292,6 +292,11 @@ void TframeThesis::DoCreate() {
   for (int b = 0; b < NavButtonCount; ++b)
     if (TLigNavBtn(b) != onbTool) buttons |= NavBit(TLigNavBtn(b));
   LigNav->SetVisibleButtons(buttons);
+  // The record buttons (and Enter, a double click and Insert, which press
+  // them) run the grid's own insert, edit, post, abort and delete; the
+  // details box is the editor.
+  LigNav->DefaultActionInsert = LigNav->DefaultActionEdit = LigNav->DefaultActionPost = LigNav->DefaultActionAbort =
+      LigNav->DefaultActionDelete = true;
   g->SetLigNavigator(LigNav);
   LigNav->SetLigGrid(g);
   LigNav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
