@@ -1206,8 +1206,13 @@ void TfrmStudentAE::UpdateControlsState() {
   frameCurrentStudy->EnableControls(A);
   frameStudentSSchool->EnableControls(A);
   frameStudentWKU->EnableControls(A);
-  FramePrevUnvs->LigNav->SetReadOnlyButtons(!A);
   for (TLigAdvPage* p : {tsPersonalia, tsWKU, tsReszta, tsPodstawowe, tsDid}) p->SetEnabled(A);
+  // Every list of every page, the frames' and embedded registers' included,
+  // from here: their navigators and the panels that write at once.
+  std::vector<TControl*> writers;
+  if (FStudentTabs)
+    writers = {FStudentTabs->pOperBottom, FStudentTabs->pRozpatrz, FStudentTabs->gbAddToGroups};
+  FEditRightLock.Apply(this, !A, writers);
   SetVectorMode(FVectorMode);
 }
 

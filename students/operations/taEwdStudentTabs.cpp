@@ -620,7 +620,7 @@ void TEwdStudentTabs::RunTriggerOperation(const TStudentTrigger& ATrigger) {
 // ---------------------------------------------------------------- groups
 
 void TEwdStudentTabs::BuildGroups(TLigAdvPage* APage) {
-  auto* top = PlaceControl<TLigGroupBox>(W, APage, "gbAddToGroups", 0, 0, 1000, 50);
+  auto* top = gbAddToGroups = PlaceControl<TLigGroupBox>(W, APage, "gbAddToGroups", 0, 0, 1000, 50);
   top->SetAlign(alTop);
   top->SetCaption(QStringLiteral("Dodawanie do grup"));
   opfGroupCode = PlaceControl<TLigEdit>(W, top, "opfGroupCode", 8, 20, 600, 21);

@@ -106,12 +106,14 @@ public:
 
   TLigGrid* ogGroups = nullptr;
   TLigNav* onGroups = nullptr;
+  TLigGroupBox* gbAddToGroups = nullptr;
   TLigEdit* opfGroupCode = nullptr;
   TLigBitBtn *btnGroupPick = nullptr, *bbAddToGroups = nullptr;
 
 private:
   void BuildOperations(TLigAdvPage* APage);
   void BuildGroups(TLigAdvPage* APage);
+  void GroupCodeLists();
   void SetContributed(const QString& AValue);
   void DeleteOperation();
   void PrintOperations();
