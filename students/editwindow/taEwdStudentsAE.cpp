@@ -979,6 +979,10 @@ bool TfrmStudentAE::FillRecord() {
   frameStudentSSchool->FillDBRec(FStudRec.get());
   frameStudentWKU->FillDBRec(FStudRec.get());
   frameCurrentStudy->FillDBRec(FStudRec.get());
+  // A new student starts in the current semester, not in none.
+  if (WinType == wtAdd && StrToIntDef(r.GetValue(QStringLiteral("SEM")).trimmed(), 0) == 0 && TASettings() &&
+      StrToIntDef(TASettings()->CurSem.trimmed(), 0) > 0)
+    r.SetValue(QStringLiteral("SEM"), TASettings()->CurSem.trimmed());
   TOOL_FillEwdRecordDefaults(FStudRec.get());
   return true;
 }

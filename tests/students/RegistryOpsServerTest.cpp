@@ -330,6 +330,45 @@ TEST_P(RegistryOpsServerTest, ListsOutOfStepWriteNoStudentField) {
   EXPECT_EQ(Student("YEARNO"), yearno);
 }
 
+// Two fields with more modes or more values than fields: nothing of the
+// student is written either; the lists in step write both fields.
+TEST_P(RegistryOpsServerTest, MoreModesOrValuesThanFieldsWriteNoStudentField) {
+  const QString semno = Student("SEMNO"), yearno = Student("YEARNO");
+  ASSERT_NE(semno, "7");
+  auto restore = qScopeGuard([this] {
+    DirectOk("UPDATE E_ACTIONS_DEF SET MOD_ST_MODE = '0', MOD_ST_VALUE = '2,1' WHERE CD = 34");
+    TPDictionary::Release();
+  });
+  const struct {
+    const char *Modes, *Values;
+    bool Written;
+  } cases[] = {
+      {"0,0,0", "7,4", false},
+      {"0,0", "7,4,1", false},
+      {"0,0,1", "7,4,SEMNO", false},
+      {"0,0", "7,4", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Modes) + " / " + c.Values);
+    DirectOk(QStringLiteral("UPDATE E_ACTIONS_DEF SET MOD_ST_FIELD = 'SEMNO,YEARNO', MOD_ST_MODE = '%1', "
+                            "MOD_ST_VALUE = '%2' WHERE CD = 34")
+                 .arg(QLatin1String(c.Modes), QLatin1String(c.Values)));
+    TPDictionary::Release();
+    Msgs->Clear();
+    Operation(34);
+    ClearLog();
+    ASSERT_TRUE(M->btnZapiszClick());
+    EXPECT_GT(M->GetRecordID(), 0) << "the operation's row is written in every case";
+    EXPECT_EQ(Msgs->Of("warning").join('\n').contains("Definicja operacji ewidencyjnej jest błędna (MOD_ST_*)"),
+              !c.Written);
+    EXPECT_EQ(Sent("UPDATE E_STUDENTS"), c.Written);
+    EXPECT_EQ(Student("SEMNO"), c.Written ? "7" : semno);
+    EXPECT_EQ(Student("YEARNO"), c.Written ? "4" : yearno);
+    M->Free();
+    M = nullptr;
+  }
+}
+
 TEST_P(RegistryOpsServerTest, MissingAndUnsafeCodeLists) {
   Operation(33);
   EXPECT_TRUE(Msgs->Of("error").join('\n').contains("[DIC_BRAKUJACY_SLOWNIK]"));
