@@ -35,6 +35,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Forms.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
@@ -341,6 +342,8 @@ void TfrmStudentAE::BuildTopAndButtons() {
   };
   aSave = action("aSave", "&Zapisz", [this] { aSaveExecute(); }, [this] { aSaveUpdate(); });
   aClose = action("aClose", "Z&amknij", [this] { aCloseExecute(); }, [this] { aCloseUpdate(); });
+  // Esc closes the window as "Zamknij" does (the changes asked about first).
+  aClose->ShortCut = TextToShortCut(QStringLiteral("Esc"));
   aContractPrint = action("aContractPrint", "Drukuj...", [this] { btnCntrPrintClick(); },
                           [this] { aContractPrintUpdate(); });
   btnSave = PlaceControl<TLigBitBtn>(this, pButtons, "btnSave", 780, 8, 100, 25);
