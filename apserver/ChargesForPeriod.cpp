@@ -521,7 +521,10 @@ TSession::TBody TSession::ChargesForPeriod(const std::string& ABody) {
     static const std::regex kPlaceholder(R"(\{\{\s*param\.([a-z_]+)\s*\}\})");
     for (const auto& [key, value] : Pairs(doc.value("filters", TJson()), "filters")) {
       const TFilterKey k = FilterKey(key);
-      const auto [t, c] = column(k.Table, k.Name, "filtr");
+      // Plain names, not a structured binding: the lambdas below capture them.
+      const auto found = column(k.Table, k.Name, "filtr");
+      const auto t = found.first;
+      const auto c = found.second;
       const std::string what = "filtru " + key;
       std::vector<TParam> bound;
       auto bind = [&](const TJson& AValue) {

@@ -340,6 +340,9 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
             {T("Bramka SMS wyłączona"), T("STARA"), T("5"), I(9), I(9), T(ins.B(false)), T("klucz-bramki-old-0000")});
 
     // Students: 300 per scale step, spread over 3 faculties and 4 majors each.
+    // The first step's albums are 100000 to 100299; the demo files' own
+    // students sit above them (100401 and on, up to 500016), so the further
+    // steps take their albums from 1,000,000 on, clear of those at any scale.
     std::mt19937 rng(20251);
     const int students = 300 * AScale;
     for (int i = 0; i < students; ++i) {
@@ -354,7 +357,7 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
       ins.Row("E_STUDENTS",
               "UNV, ALBUM, DEGNO, NAME, FORENAME, SEX, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO, SEM, "
               "STATUS, BIRTH_DATE, ITS, STUDY_FREE",
-              {I(1), I(100000 + i), I(1), T(woman ? FemaleSurname(surname) : surname), T(forename),
+              {I(1), I(i < 300 ? 100000 + i : 1000000 + i), I(1), T(woman ? FemaleSurname(surname) : surname), T(forename),
                T(woman ? "K" : "M"), I(fac), I(mjr), I(0), I(0), I(0), I(1), I(1 + i % 2), I(0), I(1 + i % 6), I(20251),
                I(2), T(birth), T(ins.B(i % 7 == 0)), T(ins.B(i % 5 != 0))});
     }

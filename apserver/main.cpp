@@ -70,8 +70,36 @@ void PrepareFirebirdRuntime(const std::string& ADatabase) {
 }
 
 int Usage(const std::string& AWhy) {
-  std::cerr << "apserver: " << AWhy << "\n";
+  std::cerr << "apserver: " << AWhy << " (apserver --help lists the options)\n";
   return 2;
+}
+
+int Help() {
+  std::cout <<
+      "Usage: apserver --dialect firebird --database FILE | --dialect postgresql --pg CONNINFO --pg-database NAME\n"
+      "                --cert FILE --key FILE [options]\n"
+      "The stand-in application server: answers the client over TLS and runs its SQL on the database.\n"
+      "\n"
+      "  --dialect firebird|postgresql  the database (default firebird)\n"
+      "  --database FILE                the Firebird database file\n"
+      "  --pg CONNINFO                  the PostgreSQL connection (its password from PGPASSWORD or PGPASSFILE)\n"
+      "  --pg-database NAME             the PostgreSQL database\n"
+      "  --cert FILE, --key FILE        the server's certificate and private key (PEM)\n"
+      "  --port N                       the port on 127.0.0.1 (0: a free one; printed as \"listening on ...\")\n"
+      "  --control-port N               the test control port (prints its token)\n"
+      "  --db-dir DIR                   the schema and demo files (default: the built-in folder)\n"
+      "  --storage DIR                  the folder of stored files\n"
+      "  --script FILE                  scripted replies (tests)\n"
+      "  --request-log FILE             logs every request's code and body\n"
+      "  --create                       creates the database with its demo data when missing\n"
+      "  --scale N                      with --create: 300 x N generated students (default 1)\n"
+      "  --login-file FILE              with --create: writes the demo logins and passwords there\n"
+      "  --create-only                  creates the database and ends\n"
+      "  --drop                         drops the PostgreSQL database first\n"
+      "  --announce-ca FILE             prints \"ca: FILE\" after the port\n"
+      "  --parent-pid PID               ends with that process\n"
+      "  --help                         this text\n";
+  return 0;
 }
 
 }  // namespace
@@ -96,6 +124,7 @@ int main(int argc, char** argv) {
       {"--drop", false},   {"--announce-ca", true}, {"--parent-pid", true}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return Help();
     auto k = known.find(a);
     if (k == known.end()) return Usage("unknown option " + a);
     if (k->second) {

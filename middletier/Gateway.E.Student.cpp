@@ -591,7 +591,9 @@ void TStudentGateway::Prefetch(const std::vector<std::pair<int, TStudentKey>>& A
   // of each university and degree number.
   bool keys = true, groups = AGroupSemester.has_value();
   for (const auto& [unvDegno, set] : albums) {
-    const auto [unv, degno] = unvDegno;
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const int unv = unvDegno.first;
+    const int degno = unvDegno.second;
     const QStringList pieces = InPieces(set);
     const auto keyOf = [](TDbRecord& R, const char* AUnv, const char* AAlbum, const char* ADegno) {
       return KeyText(R.GetAsInteger(QLatin1String(AUnv)), R.GetAsInteger(QLatin1String(AAlbum)),

@@ -198,6 +198,9 @@ void TLigGrid::DoCreate() {
 }
 
 void TLigGrid::LoadGlyphs() {
+  // The flag columns' tick and cross (bdGlyphs).
+  FGlyphYes = GridGlyph(QStringLiteral("GLYPH_YES"));
+  FGlyphNo = GridGlyph(QStringLiteral("GLYPH_NO"));
   FGlyphSortScheme = GridGlyph(QStringLiteral("GLYPH_SORT_SCHEME"));
   FGlyphSelectRow = GridGlyph(QStringLiteral("GLYPH_SELECT_ROW"));
   const char* popupNames[] = {"COLUMNS", "SORT_ASC", "SORT_DESC", "SHOW_ALL_COLS", "HIDECOL", "ANCHOR"};

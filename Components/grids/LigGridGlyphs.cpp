@@ -32,6 +32,16 @@ TBitmap Draw(const QString& AName) {
   if (AName == QLatin1String("GLYPH_SORT_SCHEME")) {
     Arrow(b, true);
     Line(b, 3, 13, 13, 13, GlyphInk);
+  } else if (AName == QLatin1String("GLYPH_YES")) {
+    // A green tick, two pixels thick.
+    for (int d = 0; d < 2; ++d) {
+      Line(b, 3, 8 + d, 6, 11 + d, 0x108010);
+      Line(b, 6, 11 + d, 13, 4 + d, 0x108010);
+    }
+  } else if (AName == QLatin1String("GLYPH_NO")) {
+    // A small grey cross: "no" stays quieter than "yes".
+    Line(b, 5, 5, 11, 11, 0x909090);
+    Line(b, 10, 5, 4, 11, 0x909090);
   } else if (AName == QLatin1String("GLYPH_SELECT_ROW")) {
     Box(b, 5, 5, 11, 11, 0x2060C0);
   } else if (AName == QLatin1String("COLUMNS")) {

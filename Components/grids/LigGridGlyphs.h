@@ -1,5 +1,6 @@
 #pragma once
-// The grid's named glyphs ("GLYPH_SORT_SCHEME", "GLYPH_SELECT_ROW",
+// The grid's named glyphs ("GLYPH_YES" and "GLYPH_NO" of the flag columns,
+// "GLYPH_SORT_SCHEME", "GLYPH_SELECT_ROW",
 // "COLUMNS", "SORT_ASC", "SORT_DESC", "SHOW_ALL_COLS", "HIDECOL", "ANCHOR"):
 // small images of our own, drawn on request.
 

@@ -519,7 +519,10 @@ void TLigGrid::DrawDataCell(int ADesc, int ACol, int ARow, int ADataRow, const T
   }
   if (desc->ColumnDataType == cdtBoolean && desc->BoolDisplay == bdGlyphs && hasData) {
     const QString stored = CellByDesc(ADesc, ADataRow);
-    const bool yes = stored == desc->BoolYesStr || stored == GetCharTrue();
+    // Either dialect's true character ("T" of Firebird, "t" of PostgreSQL)
+    // is a yes, whichever the grid was given.
+    const bool yes = (!stored.isEmpty() && stored.compare(desc->BoolYesStr, Qt::CaseInsensitive) == 0) ||
+                     stored.compare(GetCharTrue(), Qt::CaseInsensitive) == 0;
     const TBitmap& g = yes ? FGlyphYes : FGlyphNo;
     if (!g.Empty())
       c.Draw(ARect.Left + (ARect.Right - ARect.Left - g.Width()) / 2,

@@ -8,6 +8,7 @@
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LibGlyphs.h"
 #include "foundation/text/LibStrings.h"
+#include "foundation/utils/Logger.Factory.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
 
@@ -679,10 +680,26 @@ bool GetValueChoice(int& AChoice, const QString& APrompt, const QString& AOption
 
 namespace {
 
+// An error or a warning the user is shown also goes to the logs with its
+// text: the day's error log (errors) and the session log (both), so that a
+// failure reported at the screen can be found afterwards.
+void LogShownMessage(TMsgKind AKind, const QString& AText) {
+  if (AKind != TMsgKind::Error && AKind != TMsgKind::ErrorIgn && AKind != TMsgKind::Warning) return;
+  const QString text = QStringLiteral("Komunikat: ") + AText;
+  const QString from = QStringLiteral("Monit");
+  if (AKind == TMsgKind::Warning) {
+    GetLogger(QStringLiteral("TarvoLog")).Warning(text, from);
+    return;
+  }
+  GetLogger(QStringLiteral("TarvoLog")).Error(text, from);
+  GetLogger(QStringLiteral("error")).Error(text, from);
+}
+
 // The box as the voice of the message seam.
 class TMonitMessages : public IMessages {
 public:
   TModalResult Show(TMsgKind AKind, const QString& AText, const QString& AKey) override {
+    LogShownMessage(AKind, AText);
     const bool inPaint = Application && Application->InPaint();
     switch (AKind) {
       case TMsgKind::Question:

@@ -811,7 +811,21 @@ void TTableCSV::LoadFromText(const QString& AText, bool ATitleRowExists) {
 
   FRows = std::move(rows);
   if (ATitleRowExists) {
-    SetFieldNames(FRows.front().join(QLatin1Char(',')));
+    // The title row's names: an unquoted field may list several, split at
+    // commas and semicolons; a quoted one is one name and keeps the separators, commas and
+    // line breaks it holds.
+    QString names = FRows.front().join(QLatin1Char(','));
+    names.remove(QLatin1Char(' '));
+    FFieldNames = names;
+    FFieldNamesSL.clear();
+    if (!names.isEmpty())
+      for (qsizetype i = 0; i < FRows.front().size(); ++i) {
+        QString field = FRows.front().at(i);
+        field.remove(QLatin1Char(' '));
+        const QStringList parts =
+            quoted.value(i) ? QStringList{field} : field.replace(QLatin1Char(';'), QLatin1Char(',')).split(QLatin1Char(','));
+        for (const QString& name : parts) FFieldNamesSL.append(UpperName(name));
+      }
     FRows.erase(FRows.begin());
   }
   // What was read is what the file holds.
@@ -843,7 +857,13 @@ bool TTableCSV::LoadFromFile(const QString& AFileName, TTextEncoding AEncoding, 
 bool TTableCSV::WriteFile(const QString& AFileName, QString& AError) const {
   QString text;
   const QString eol = QStringLiteral("\r\n");
-  if (!FFieldNamesSL.isEmpty()) text += UpperName(FFieldNamesSL.join(QLatin1Char(';'))) + eol;
+  // The names quoted as the cells are, so that they read back as they stand.
+  for (int c = 0; c < FFieldNamesSL.size(); ++c) {
+    if (c > 0) text += QLatin1Char(';');
+    const QString name = UpperName(FFieldNamesSL.at(c));
+    text += name.contains(QLatin1Char(',')) && !NeedsQuotes(name) ? Quote + name + Quote : CellText(name);
+  }
+  if (!FFieldNamesSL.isEmpty()) text += eol;
   const int columns = static_cast<int>(FFieldNamesSL.size());
   for (size_t r = 0; r < FRows.size(); ++r) {
     for (int c = 0; c < columns; ++c) {

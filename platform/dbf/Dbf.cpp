@@ -14,6 +14,15 @@ TCodePage CodePageOf(unsigned char ALanguage) {
   return ALanguage == 0x64 ? TCodePage::Cp852 : TCodePage::Windows1250;
 }
 
+// A field's name as dBase tools read it: up to its NUL, without the blanks
+// and control bytes that some writers pad it with.
+QString StoredName(const QByteArray& ARaw) {
+  int from = 0, to = int(ARaw.size());
+  while (from < to && uchar(ARaw[from]) <= ' ') ++from;
+  while (to > from && uchar(ARaw[to - 1]) <= ' ') --to;
+  return QString::fromLatin1(ARaw.constData() + from, to - from);
+}
+
 bool KnownType(char AType) { return AType == 'C' || AType == 'N' || AType == 'F' || AType == 'D' || AType == 'L'; }
 
 // The length a field of this type may have.
@@ -115,7 +124,7 @@ void TDbf::Open() {
   for (; at + kDescriptor <= rest.size() && uchar(rest[at]) != kTerminator; at += kDescriptor) {
     TDbfField f;
     const char* d = rest.constData() + at;
-    f.Name = QString::fromLatin1(d, int(qstrnlen(d, 11)));
+    f.Name = StoredName(QByteArray(d, int(qstrnlen(d, 11))));
     f.Type = d[11];
     f.Length = uchar(d[16]);
     f.Decimals = uchar(d[17]);
@@ -220,7 +229,10 @@ int TDbf::Locate(const QString& AFields, const QStringList& AValues) {
   if (!Active()) throw EDbfError(QStringLiteral("Tabela %1 nie jest otwarta").arg(FTableName));
   if (FIndexSpec != AFields || FIndexFields.isEmpty()) {
     QList<int> fields;
-    for (const QString& name : AFields.split(u';')) {
+    // The names are a ';' list, unless the whole text names one field (a
+    // stored name may hold a ';' itself).
+    const QStringList names = FieldIndex(AFields.trimmed()) >= 0 ? QStringList{AFields} : AFields.split(u';');
+    for (const QString& name : names) {
       const int i = FieldIndex(name.trimmed());
       if (i < 0) throw EDbfError(QStringLiteral("Tabela %1 nie ma pola %2").arg(FTableName, name.trimmed()));
       fields.append(i);

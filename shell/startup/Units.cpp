@@ -179,12 +179,13 @@ const std::vector<TProgramUnit>& UnitList() {
          RecordInfoHook = nullptr;
          DataSharePrintHook = nullptr;
        }},
-      // "Ustawienia &admin." shows the administrator's settings read-only.
+      // "Ustawienia &admin.": the administrator edits the settings, any
+      // other user sees them read-only.
       {"taSettings.Form",
        [] {
          RegisterModalWindow(QStringLiteral("TfrmSettings"), [](TComponent* AOwner) -> TLigForm* {
            TfrmSettings* form = Make<TfrmSettings>(AOwner);
-           form->SetReadOnly(true);
+           form->SetReadOnly(!CurrentUser().IsAdmin());
            return form;
          });
        },

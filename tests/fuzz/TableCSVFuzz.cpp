@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,11 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   const int columns = table.IsEmpty() ? 0 : int(table.Rows().front().size());
   for (const TCSVRow& row : table.Rows())
     if (row.size() != columns) std::abort();
-  // A table with plain column names saves and reads back whole.
-  static const QRegularExpression plainName(QStringLiteral("^[^;,\"\\s]+$"));
-  bool plain = title && !table.FieldNamesSL().isEmpty() && table.FieldNamesSL().size() == columns;
-  for (const QString& name : table.FieldNamesSL()) plain = plain && plainName.match(name).hasMatch();
-  if (plain) {
+  // A table with a title row saves and reads back whole, whatever its names
+  // hold (separators, quotes, line breaks are quoted on writing).
+  if (title && !table.FieldNamesSL().isEmpty() && table.FieldNamesSL().size() == columns) {
     static const QString file = QDir::tempPath() + QStringLiteral("/tarvo_fuzz_csv_%1.csv").arg(QCoreApplication::applicationPid());
     if (!table.SaveToFile(file)) std::abort();
     TTableCSV back;

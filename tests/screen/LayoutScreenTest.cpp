@@ -124,8 +124,10 @@ TEST_F(LayoutScreenTest, AdministratorSettings) {
   Check(form, QStringLiteral("admin-settings"));
   Gui([&] { form->pcMain->SetActivePage(form->tsMail); });
   Check(form, QStringLiteral("admin-settings-mail"));
-  // Read-only, the required port carries no red frame: the program's skin
-  // is the modern one, which shows the sign only on an enabled field.
+  // The administrator edits the settings ("Zapisz" shown): the required
+  // port, empty in the demo, carries its red frame (the program's skin is the
+  // modern one, which shows the sign only on an enabled field).
+  EXPECT_TRUE(Gui([&] { return form->btnOK->Visible(); }));
   const QImage screen = GrabScreen();
   const TRect port = Gui([&] {
     TLigEdit* e = form->eMailSMTPPort;
@@ -135,7 +137,7 @@ TEST_F(LayoutScreenTest, AdministratorSettings) {
   int red = 0;
   for (int y = port.Top; y < port.Bottom; ++y)
     for (int x = port.Left; x < port.Right; ++x) red += QColor(screen.pixel(x, y)) == QColor(255, 0, 0);
-  EXPECT_EQ(red, 0);
+  EXPECT_GT(red, 0);
   Click(form->btnClose);
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmSettings")));
 }

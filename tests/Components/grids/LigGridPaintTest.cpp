@@ -405,6 +405,38 @@ TEST_F(LigGridPaintTest, RowFillsGiveThePixelsOfTheCellsOwnFills) {
   same("disabled");
 }
 
+// A flag column of a grid as it is made draws the grid's own tick for
+// either dialect's true character (and for its yes text) and the cross for
+// the rest: the pictures are loaded with the grid, no window sets them.
+TEST_F(LigGridPaintTest, FlagColumnsDrawTheGridsTickAndCross) {
+  Form->SetBounds(0, 0, 260, 200);
+  Grid->SetBounds(4, 4, 250, 190);
+  Grid->SortSchemesEnabled = false;
+  const QStringList stored = {"T", "t", "N", "f", "Tak", ""};
+  Fill("NAME,OK", {{"NAME", {"a", "b", "c", "d", "e", "f"}}, {"OK", stored}});
+  Grid->SetCachedRowsCurrent(int(stored.size()));
+  Grid->SetColumnDataTypeBool("OK", bdGlyphs, etClickChangeBool, "Tak", "Nie");
+  Grid->SetColWidth("OK", 40);
+  Show();
+  const QImage got = UiTest::Grab(Grid).convertToFormat(QImage::Format_RGB32);
+  // Counts the pixels of the tick's green and of the cross's grey in a cell.
+  const auto count = [&](int ARow, QRgb AColour) {
+    const TRect cell = Grid->CellRect(2, ARow + 1);
+    int n = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x)
+        if (got.pixel(x, y) == AColour) ++n;
+    return n;
+  };
+  const QRgb green = qRgb(0x10, 0x80, 0x10), grey = qRgb(0x90, 0x90, 0x90);
+  const bool yes[] = {true, true, false, false, true, false};
+  for (int r = 0; r < int(stored.size()); ++r) {
+    SCOPED_TRACE(stored[r].toStdString());
+    EXPECT_EQ(count(r, green) > 10, yes[r]);
+    EXPECT_EQ(count(r, grey) > 4, !yes[r]);
+  }
+}
+
 TEST_F(LigGridPaintTest, SmallGridImage) {
   Form->SetBounds(0, 0, 260, 110);
   Grid->SetBounds(4, 4, 250, 100);

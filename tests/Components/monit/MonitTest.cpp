@@ -2,7 +2,11 @@
 // on real offscreen windows.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "Components/edits/LibGlyphs.h"
@@ -10,6 +14,8 @@
 #include "foundation/link/DbAP.h"
 #include "foundation/text/LibStrings.h"
 #include "foundation/tools/Tools.TableCSV.h"
+#include "foundation/utils/Logger.Appender.h"
+#include "foundation/utils/Logger.Factory.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/Tooltip.h"
@@ -650,6 +656,36 @@ TEST_F(MonitTest, DateAndHourPromptPresetsAndReturnsThePickedTime) {
     EXPECT_EQ(TLigDateTimeFilter::HourList(), hoursBefore);
   }
   EXPECT_TRUE(LastPromptValues().filter(QStringLiteral("Termin egzaminu")).isEmpty());
+}
+
+// Every error box goes to the error log with its text, and errors and
+// warnings to the session log; an information or a question goes to none.
+// (The texts are plain ASCII: the logs keep the program's own code page.)
+TEST_F(MonitTest, ErrorBoxesAreWrittenToTheLogs) {
+  const QString folder = QDir::tempPath() + QStringLiteral("/tarvo-monit-log-%1").arg(QCoreApplication::applicationPid());
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString errors = folder + QStringLiteral("/error.log"), session = folder + QStringLiteral("/session.log");
+  GetLogger(QStringLiteral("error")).AddAppender(std::make_unique<TAppenderTxt>(errors, ErrorLogLevels));
+  GetLogger(QStringLiteral("TarvoLog")).AddAppender(std::make_unique<TAppenderTxt>(session, AllLogLevels));
+  UiTest::ModalResponder responder([](TCustomForm& F) { F.SetModalResult(F.ClassName() == QLatin1String("TfrmMonit") ? mrYes : mrOk); });
+  MsgError(QStringLiteral("Nie zapisano rekordu 42 (ERROR B021)"));
+  MsgWarning(QStringLiteral("Uwaga: brak szablonu"));
+  MsgInfo(QStringLiteral("Zapisano dane"));
+  EXPECT_TRUE(MsgQuestion(QStringLiteral("Usunąć rekord?")));
+  const auto read = [](const QString& APath) {
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  const QString e = read(errors), s = read(session);
+  EXPECT_TRUE(e.contains(QStringLiteral("Nie zapisano rekordu 42 (ERROR B021)"))) << e.toStdString();
+  EXPECT_FALSE(e.contains(QStringLiteral("brak szablonu"))) << e.toStdString();
+  EXPECT_TRUE(s.contains(QStringLiteral("Nie zapisano rekordu 42 (ERROR B021)"))) << s.toStdString();
+  EXPECT_TRUE(s.contains(QStringLiteral("Uwaga: brak szablonu"))) << s.toStdString();
+  for (const QString& quiet : {QStringLiteral("Zapisano dane"), QStringLiteral("Usunąć rekord?")}) {
+    EXPECT_FALSE(e.contains(quiet)) << quiet.toStdString();
+    EXPECT_FALSE(s.contains(quiet)) << quiet.toStdString();
+  }
 }
 
 }  // namespace

@@ -388,6 +388,22 @@ TEST_F(TableCSV, UpdateInsert) {
   EXPECT_EQ(t->GetAsString(QStringLiteral("FLAG"), 0), QStringLiteral("N"));
 }
 
+// A quoted column name holds what it holds (a separator, a comma, a quote, a
+// line break) and is written back quoted, so that it reads back the same.
+TEST_F(TableCSV, QuotedColumnNamesWriteBackAsTheyWereRead) {
+  auto t = Load(QStringLiteral("\"A;B\";\"C\r\nD\";\"E,F\";\"G\"\"H\";i\n1;2;3;4;5\n"));
+  const QStringList names{"A;B", "C\r\nD", "E,F", "G\"H", "I"};
+  ASSERT_EQ(t->FieldNamesSL(), names);
+  ASSERT_EQ(t->Rows().at(0), QStringList({"1", "2", "3", "4", "5"}));
+  const QString out = dir.File(QStringLiteral("names.csv"));
+  t->SetModified(true);
+  ASSERT_TRUE(t->SaveToFile(out));
+  TTableCSV back;
+  ASSERT_TRUE(back.LoadFromFile(out, true));
+  EXPECT_EQ(back.FieldNamesSL(), names);
+  EXPECT_EQ(back.Rows(), t->Rows());
+}
+
 TEST_F(TableCSV, ColumnNamesStayInTheCodePage) {
   // "µ" has no capital in code page 1250; "ł" has.
   auto t = Load(QStringLiteral("µm;łódź\n1;2\n"));

@@ -279,3 +279,42 @@ TEST_F(DbfFile, EditInPlaceTypedReadsAndLocate) {
   EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 3, 0)).trimmed(), EncodeCodePage(QStringLiteral("Zając"), TCodePage::Cp852));
   DBFClose(h);
 }
+
+// Some writers pad a field's name with blanks or control bytes, or put a ';'
+// in it: the names are read as dBase tools read them, so that every field of
+// such a file can be read and located by its name.
+TEST_F(DbfFile, PaddedNamesAndNamesWithASemicolonAreFoundByName) {
+  const TDbfLayout layout{{{"NR_KAN", 'C', 6, 0}, {"NAZWISKO", 'C', 10, 0}, {"A;B", 'C', 3, 0}}, 0x64};
+  WriteAll(Name, BuildEmptyDbf(layout));
+  {
+    TDbf t;
+    t.SetTableName(Name);
+    t.SetReadOnly(false);
+    t.Open();
+    t.Append();
+    t.SetField("NR_KAN", QStringLiteral("101"));
+    t.SetField("NAZWISKO", QStringLiteral("Nowak"));
+    t.SetField("A;B", QStringLiteral("x"));
+    t.Post();
+    t.Close();
+  }
+  // The names as another writer stored them: "NR_KAN " and " NAZWISKO\x01".
+  QByteArray bytes = ReadAll(Name);
+  bytes.replace(32, 11, QByteArray("NR_KAN \0\0\0\0", 11));
+  bytes.replace(64, 11, QByteArray(" NAZWISKO\x01\0", 11));
+  WriteAll(Name, bytes);
+
+  TDbf t;
+  t.SetTableName(Name);
+  t.Open();
+  ASSERT_EQ(t.Fields().size(), 3);
+  EXPECT_EQ(t.Fields()[0].Name, "NR_KAN");
+  EXPECT_EQ(t.Fields()[1].Name, "NAZWISKO");
+  EXPECT_EQ(t.FieldText(0, "NAZWISKO"), "Nowak");
+  EXPECT_EQ(t.Locate("NR_KAN", {"101"}), 0);
+  EXPECT_EQ(t.Locate("NR_KAN;NAZWISKO", {"101", "Nowak"}), 0);
+  EXPECT_EQ(t.Locate("A;B", {"x"}), 0);
+  EXPECT_EQ(t.Locate("NAZWISKO", {"Kowal"}), -1);
+  EXPECT_THROW(t.Locate("NR_KAN;BRAK", {"101", "x"}), EDbfError);
+  t.Close();
+}
