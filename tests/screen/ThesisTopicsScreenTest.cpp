@@ -10,6 +10,7 @@
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigPickFilter.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
 #include "platform/ui/Forms.h"
@@ -36,6 +37,16 @@ TEST_F(ThesisTopicsScreenTest, ATopicIsAddedAndChangedFromCtrlL) {
   EXPECT_FALSE(Gui([&] { return f->eTitle->Enabled(); })) << "browsing: the details are read-only";
   SaveScreen(QStringLiteral("thesis-topics"));
 
+  // A row with a supervisor current first: the new topic must not take him.
+  Gui([&] {
+    for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r)
+      if (!g->GetCell(QStringLiteral("CODE"), r).trimmed().isEmpty()) {
+        g->GoToDataRow(g->DataRowOfGridRow(r));
+        break;
+      }
+  });
+  ASSERT_TRUE(WaitFor([&] { return !f->pfDetailsTeacher->KeyValues().trimmed().isEmpty(); }));
+
   // "+": a new topic in the details.
   Click(Gui([&] { return static_cast<TControl*>(f->LigNav->Button(onbInsert)); }));
   ASSERT_TRUE(WaitFor([&] { return g->GridState() == gsInserting && f->eTitle->Enabled(); }))
@@ -43,7 +54,7 @@ TEST_F(ThesisTopicsScreenTest, ATopicIsAddedAndChangedFromCtrlL) {
   const QString sem = Gui([&] { return f->cbSem->SelectedKey().trimmed(); });
   EXPECT_FALSE(sem.isEmpty());
   Click(Gui([&] { return static_cast<TControl*>(f->eTitle); }));
-  Type(QStringLiteral("Temat z ekranu"));
+  Type(QStringLiteral("Temat z ekranu O'Brien"));
   Click(Gui([&] { return static_cast<TControl*>(f->eForeignTitle); }));
   Type(QStringLiteral("Screen topic"));
   SaveScreen(QStringLiteral("thesis-topic-new"));
@@ -56,13 +67,13 @@ TEST_F(ThesisTopicsScreenTest, ATopicIsAddedAndChangedFromCtrlL) {
   ASSERT_EQ(row.size(), 1u);
   const auto truth = [](const std::string& AValue) { return AValue == "1"; };
   EXPECT_EQ(row[0][0], sem.toStdString());
-  EXPECT_EQ(row[0][1], "Temat z ekranu");
+  EXPECT_EQ(row[0][1], "Temat z ekranu O'Brien");
   EXPECT_EQ(row[0][2], "Screen topic");
   EXPECT_EQ(row[0][3], "0");
   EXPECT_EQ(row[0][4], "-1");
   EXPECT_TRUE(truth(row[0][5]) && truth(row[0][6])) << row[0][5] << " " << row[0][6];
   EXPECT_EQ(Value("SELECT COUNT(*) FROM " + table), std::to_string(std::stoi(count) + 1));
-  ASSERT_TRUE(WaitFor([&] { return g->GetCurrentRowCell(QStringLiteral("TITLE")).trimmed() == "Temat z ekranu"; }))
+  ASSERT_TRUE(WaitFor([&] { return g->GetCurrentRowCell(QStringLiteral("TITLE")).trimmed() == "Temat z ekranu O'Brien"; }))
       << "the new topic is not the current row";
 
   // Enter on the new row edits it.
@@ -76,7 +87,7 @@ TEST_F(ThesisTopicsScreenTest, ATopicIsAddedAndChangedFromCtrlL) {
   row = Rows("SELECT " + fields + " FROM " + table + " WHERE TITLE LIKE 'Temat z ekranu%'");
   ASSERT_EQ(row.size(), 1u);
   EXPECT_EQ(row[0][0], sem.toStdString());
-  EXPECT_EQ(row[0][1], "Temat z ekranu zmieniony");
+  EXPECT_EQ(row[0][1], "Temat z ekranu O'Brien zmieniony");
   EXPECT_EQ(row[0][2], "Screen topic");
   EXPECT_EQ(row[0][3], "0");
   EXPECT_EQ(row[0][4], "-1");
