@@ -366,6 +366,18 @@ TDemoAccount MakeDemoData(TDbSession& ASession, int AScale, const std::string& A
     if (!ADbDir.empty())
       for (const std::string& file : DropInFiles(ADbDir + "/demo.d"))
         for (const std::string& st : SchemaStatements(ReadWholeFile(file), ASession.Dialect())) ASession.Execute(st);
+    // The ordinary demo user: the demo files' account of faculty 1's data
+    // with the dean's office functions (no administrator's ones).
+    if (!ADbDir.empty()) {
+      const std::string login = "R_FAC1_EDIT", password = RandomPassword(12);
+      const TResult r = ASession.Execute("SELECT COUNT(*) FROM G_USERS WHERE LOGIN = '" + login + "'");
+      if (!r.Rows.empty() && r.Rows.at(0).at(0).value_or("0") == "1") {
+        // The key is made of the salt's and the hash's own letters and digits.
+        ASession.Execute("UPDATE G_USERS SET PASSKEY = '" + MakePasswordKey(password) + "' WHERE LOGIN = '" + login + "'");
+        demo.UserLogin = login;
+        demo.UserPassword = password;
+      }
+    }
     ASession.Commit();
     return demo;
   } catch (...) {

@@ -23,6 +23,11 @@ std::vector<std::string> DropInFiles(const std::string& ADir);
 struct TDemoAccount {
   std::string Login;
   std::string Password;
+  // An ordinary user of the demo files (one faculty's data, the dean's
+  // office functions), given a password as the administrator is; empty
+  // without the demo files.
+  std::string UserLogin;
+  std::string UserPassword;
 };
 
 // Fills the database with a small university; the same AScale gives the same

@@ -93,7 +93,8 @@ int Help() {
       "  --request-log FILE             logs every request's code and body\n"
       "  --create                       creates the database with its demo data when missing\n"
       "  --scale N                      with --create: 300 x N generated students (default 1)\n"
-      "  --login-file FILE              with --create: writes the demo logins and passwords there\n"
+      "  --login-file FILE              with --create: writes the administrator's and an ordinary user's\n"
+      "                                 login and password there, a line each\n"
       "  --create-only                  creates the database and ends\n"
       "  --drop                         drops the PostgreSQL database first\n"
       "  --announce-ca FILE             prints \"ca: FILE\" after the port\n"
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
         // A file left by an earlier run keeps its mode: it is set here.
         chmod(f.c_str(), 0600);
         out << demo.Login << " " << demo.Password << "\n";
+        if (!demo.UserLogin.empty()) out << demo.UserLogin << " " << demo.UserPassword << "\n";
         if (!out) throw std::runtime_error("cannot write " + f);
       }
     }
@@ -212,6 +214,8 @@ int main(int argc, char** argv) {
       std::ifstream in(get("--login-file"));
       std::string login, password;
       if (in >> login >> password) std::printf("login: %s password: %s\n", login.c_str(), password.c_str());
+      // The ordinary user's, on the second line.
+      if (in >> login >> password) std::printf("user: %s password: %s\n", login.c_str(), password.c_str());
     }
     if (server.ControlPort() >= 0)
       std::printf("control on 127.0.0.1:%d token %s\n", server.ControlPort(), server.ControlToken().c_str());

@@ -11,8 +11,12 @@ option(TARVO_PCH "Precompiled headers for the standard library, Qt and GoogleTes
 set(TARVO_PCH_HEADER_core ${CMAKE_CURRENT_LIST_DIR}/pch/core.h)
 set(TARVO_PCH_HEADER_gui ${CMAKE_SOURCE_DIR}/platform/ui/Precompiled.h)
 set(TARVO_PCH_HEADER_test ${CMAKE_CURRENT_LIST_DIR}/pch/test.h)
+# The same header for the test binaries' own sources where they are compiled
+# otherwise than the program (tarvo_test_code): GCC takes a precompiled
+# header only in a compile of the same optimisation level.
+set(TARVO_PCH_HEADER_test_code ${TARVO_PCH_HEADER_test})
 
-# tarvo_precompile(TARGET core|gui|test): TARGET reuses that precompiled header.
+# tarvo_precompile(TARGET core|gui|test|test_code): TARGET reuses that precompiled header.
 function(tarvo_precompile target kind)
   if(NOT TARVO_PCH)
     return()
@@ -37,6 +41,8 @@ function(tarvo_precompile target kind)
     target_precompile_headers(tarvo_pch_${kind} PRIVATE ${TARVO_PCH_HEADER_${kind}})
     if(kind STREQUAL "test")
       tarvo_test_sanitizers(tarvo_pch_${kind})
+    elseif(kind STREQUAL "test_code")
+      tarvo_test_code(tarvo_pch_${kind})
     endif()
   endif()
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM tarvo_pch_${kind})
@@ -50,6 +56,23 @@ endfunction()
 function(tarvo_test_sanitizers target)
   if(TARVO_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+endfunction()
+
+# In an optimised build the test binaries (tarvo_test) check the project's
+# libraries compiled as shipped, while their own sources - the cases, the
+# fixtures - are compiled without optimisation: that code is checked, not
+# timed, and at -O3 it took the most of such a build's compile. The screen
+# binary, which holds the program's own main, is compiled as the program.
+option(TARVO_TEST_CODE_O0 "In an optimised build, compile the test binaries' own sources at -O0" ON)
+set(TARVO_TEST_CODE_APART OFF)
+if(TARVO_TEST_CODE_O0 AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(TARVO_TEST_CODE_APART ON)
+endif()
+function(tarvo_test_code target)
+  tarvo_test_sanitizers(${target})
+  if(TARVO_TEST_CODE_APART)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 
@@ -237,8 +260,12 @@ endfunction()
 # test support, GoogleTest, the test precompiled header and sanitizers, its main.
 function(tarvo_test_target target main)
   target_link_libraries(${target} PRIVATE tarvo_test_support GTest::gtest GTest::gmock)
-  tarvo_precompile(${target} test)
-  tarvo_test_sanitizers(${target})
+  if(TARVO_TEST_CODE_APART)
+    tarvo_precompile(${target} test_code)
+  else()
+    tarvo_precompile(${target} test)
+  endif()
+  tarvo_test_code(${target})
   if(main STREQUAL "gui")
     target_link_libraries(${target} PRIVATE tarvo_test_main_gui)
   elseif(main STREQUAL "core")

@@ -26,6 +26,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/HelpViewer.h"
 #include "platform/ui/MdiFrames.h"
 #include "platform/ui/Menus.h"
 #include "security/taUser.h"
@@ -395,7 +396,8 @@ void SetUserSetting(const QString& AName, const QString& AValue) {
 
 TfrmMain::TfrmMain(TComponent* AOwner) : TLigForm(AOwner) {}
 
-TfrmMain::~TfrmMain() = default;
+// The help viewer is a window of the program's: it goes with the main window.
+TfrmMain::~TfrmMain() { CloseHelpViewer(); }
 
 void TfrmMain::AfterConstruction() {
   TLigForm::AfterConstruction();
@@ -1009,10 +1011,11 @@ void TfrmMain::btnTileVertClick() {
 void TfrmMain::acHelpIndexExecute() {
   QString folder = QCoreApplication::applicationDirPath();
   if (!folder.endsWith(u'/')) folder += u'/';
-  const QString file = folder + QStringLiteral("Help/Tarvo.chm");
-  if (!QFileInfo(file).isFile() || !OpenDocument(file))
-    MsgWarning(QStringLiteral("Twoja instalacja nie posiada pliku pomocy: ||") + folder +
-               QStringLiteral("Help/Tarvo.CHM||Skontaktuj się z administratorem, aby dołączył plik pomocy do programu."));
+  // The guide: HTML pages in the program's help folder, in the help viewer.
+  const QString guide = QStringLiteral("Help/index.html");
+  if (!ShowHelpViewer(folder + guide))
+    MsgWarning(QStringLiteral("Twoja instalacja nie posiada pliku pomocy: ||") + folder + guide +
+               QStringLiteral("||Skontaktuj się z administratorem, aby dołączył plik pomocy do programu."));
 }
 
 void TfrmMain::StatusBarHint() {

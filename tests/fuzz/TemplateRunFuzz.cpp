@@ -18,6 +18,11 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "tests/fuzz/QuietMessages.h"
 
+// fontconfig keeps what it allocates for the life of the process (its
+// configuration, read when the canvas first measures a text); that
+// library's allocations alone are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 TMainScript* GRunning = nullptr;

@@ -29,6 +29,7 @@
 #include "shell/tools/taTools.h"
 #include "students/frames/taEwdFrameSSchool.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
+#include "tests/support/GridSettle.h"
 #include "Components/filters/LigDatePicker.h"
 #include "Components/filters/LigDateTimeFilter.h"
 #include "Components/grids/LigMemo.h"
@@ -364,6 +365,7 @@ TEST_P(CandidatePointsServerTest, PagePictures) {
     ASSERT_TRUE(page->TabVisible()) << c.Name;
     W->PageControl->SetActivePage(page);
     UiTest::ProcessEvents();
+    if (page == W->tsEnrPoints) SettleGrid(W->ogRecrPoints);
     const QImage shot = UiTest::Grab(W);
     EXPECT_FALSE(shot.isNull()) << c.Name;
     if (page == W->tsEnrPoints) EXPECT_GE(W->ogRecrPoints->CachedRowsCurrent(), 3);
@@ -381,8 +383,8 @@ TEST_P(CandidatePointsServerTest, PagePictures) {
 TEST_P(CandidatePointsServerTest, QuickEditOpensTheCurrentResult) {
   Open(AddCandidate(1003));
   W->PageControl->SetActivePage(W->tsEnrPoints);
-  UiTest::ProcessEvents();
   TLigGrid* g = W->ogRecrPoints;
+  SettleGrid(g);
   ASSERT_GT(g->CachedRowsCurrent(), 0);
   W->btnQuickEditPointsClick();
   EXPECT_TRUE(W->btnQuickEditPoints->Down());

@@ -5,6 +5,8 @@
 // the status bar names the database in use.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QToolTip>
 
 #include "Components/edits/LibGlyphs.h"
@@ -67,7 +69,13 @@ protected:
 
 TEST_F(IconsScreenTest, TheMessageBoxShowsItsIconsAndTheCopyButtonCopiesTheMessage) {
   SCREEN_ONE_DATABASE_ONLY();
-  // The demo has no help file: "Pomoc" warns in the message box.
+  // Without its guide "Pomoc" warns in the message box: the guide is moved
+  // aside for the while.
+  struct TGuideAside {
+    QString Folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
+    TGuideAside() { QDir().rename(Folder, Folder + QStringLiteral(".aside")); }
+    ~TGuideAside() { QDir().rename(Folder + QStringLiteral(".aside"), Folder); }
+  } aside;
   Menu({QStringLiteral("Pomoc"), QStringLiteral("Pomoc")});
   auto* box = dynamic_cast<TfrmMonit*>(WaitForForm(QStringLiteral("TfrmMonit")));
   ASSERT_NE(box, nullptr);

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <vector>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/HelpViewer.h"
 #include "tests/screen/ScreenProgram.h"
 
 using namespace Desktop;
@@ -21,6 +26,7 @@ enum class TClose {
   Form,    // closed as its close button closes it
   Keys,    // a message box answered with the keys
   Unlock,  // the workstation lock, unlocked with the password
+  Help,    // the help viewer (a window of its own, not a form)
 };
 
 struct TOpens {
@@ -94,8 +100,8 @@ const TOpens Opens[] = {
     {"Użytkownik > Zapisz ustawienia", "TfrmMonit", TClose::Keys, "Return"},
     // "Na pewno chcesz przywrócić domyślne ustawienia ...?": no.
     {"Użytkownik > Reset ustawień", "TfrmMonit", TClose::Keys, "Escape"},
-    // The demo has no help file: the warning that says so.
-    {"Pomoc > Pomoc", "TfrmMonit", TClose::Keys, "Return"},
+    // The guide, in the help viewer.
+    {"Pomoc > Pomoc", "", TClose::Help},
     {"Pomoc > O programie", "TfrmAbout", TClose::Form},
 };
 
@@ -115,6 +121,50 @@ const std::vector<TNotBuilt> NotBuilt = {
 const QString Step = QStringLiteral(" > ");
 
 QStringList PathOf(const char* APath) { return QString::fromUtf8(APath).split(Step); }
+
+// The guide's pages beside the program, and what they name: menu paths
+// (class "menu") and windows by the menu path that opens them (class
+// "okno", with the window's caption as its text).
+struct TGuideNames {
+  QList<QStringList> MenuPaths;
+  QList<QPair<QString, QString>> Windows;  // (menu path, caption)
+  int Pages = 0;
+};
+
+QString HtmlText(QString AText) {
+  AText.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+  AText.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  return AText.simplified();
+}
+
+TGuideNames GuideNames() {
+  TGuideNames names;
+  const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/Help"));
+  static const QRegularExpression menu(QStringLiteral("<span class=\"menu\">(.*?)</span>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression window(QStringLiteral("<span class=\"okno\" data-menu=\"([^\"]*)\">(.*?)</span>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+  for (const QString& name : folder.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+    QFile f(folder.filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    ++names.Pages;
+    const QString html = QString::fromUtf8(f.readAll());
+    for (auto m = menu.globalMatch(html); m.hasNext();) names.MenuPaths << HtmlText(m.next().captured(1)).split(Step);
+    for (auto m = window.globalMatch(html); m.hasNext();) {
+      const auto w = m.next();
+      names.Windows.append({HtmlText(w.captured(1)), HtmlText(w.captured(2))});
+    }
+  }
+  return names;
+}
+
+// The help viewer showing the guide's page APage.
+bool WaitForGuide(const QString& APage) {
+  return WaitFor([&] {
+    return Gui([] { return HelpViewerTitle(); }).startsWith(QStringLiteral("Pomoc programu Tarvo")) &&
+           Gui([] { return HelpViewerPage(); }).endsWith(QStringLiteral("/Help/") + APage);
+  });
+}
 
 class MenuWalkScreenTest : public ScreenTest {
 protected:
@@ -168,6 +218,14 @@ TEST_F(MenuWalkScreenTest, EveryEnabledItemOpensItsWindowWhichIsClosedAgain) {
     SCOPED_TRACE(o.Path);
     const QString form = QString::fromUtf8(o.Form);
     ASSERT_TRUE(Enabled(PathOf(o.Path)));
+    if (o.Close == TClose::Help) {
+      Menu(PathOf(o.Path));
+      ASSERT_TRUE(WaitForGuide(QStringLiteral("index.html")));
+      SaveScreen(QStringLiteral("menu-help"));
+      Gui([] { CloseHelpViewer(); });
+      ASSERT_TRUE(WaitFor([] { return HelpViewerTitle().isEmpty(); }));
+      continue;
+    }
     ASSERT_EQ(Gui([&] { return ShownForm(form); }), nullptr) << "open before the click";
     Menu(PathOf(o.Path));
     TCustomForm* opened = WaitForForm(form, 20000);
@@ -187,5 +245,49 @@ TEST_F(MenuWalkScreenTest, EveryEnabledItemOpensItsWindowWhichIsClosedAgain) {
     }
     ASSERT_TRUE(WaitForNoForm(form, 20000)) << o.Form << " stayed open";
     EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+  }
+}
+
+// F1 opens the guide from the main window and from a window inside it; every
+// menu path the guide names is an item of the menu, and every window it
+// names opens from its path under the caption the guide gives it (a list's
+// caption may go on with what it shows).
+TEST_F(MenuWalkScreenTest, TheGuideOpensWithF1AndNamesTheMenuAndWindowsAsTheyAre) {
+  Key(QStringLiteral("F1"));
+  ASSERT_TRUE(WaitForGuide(QStringLiteral("index.html"))) << "F1 in the main window";
+  SaveScreen(QStringLiteral("guide-main"));
+  Gui([] { CloseHelpViewer(); });
+  Menu(PathOf("Ewidencja > Lista studentów"));
+  TCustomForm* list = WaitForForm(QStringLiteral("TfrmDidStudentsList"), 20000);
+  ASSERT_NE(list, nullptr);
+  Settle(300);
+  Key(QStringLiteral("F1"));
+  ASSERT_TRUE(WaitForGuide(QStringLiteral("index.html"))) << "F1 in a child window";
+  Gui([] { CloseHelpViewer(); });
+  Gui([&] { list->Close(); });
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList"), 20000));
+
+  const TGuideNames guide = GuideNames();
+  ASSERT_GE(guide.Pages, 8) << "the guide's pages beside the program";
+  const QList<QStringList> items = Items();
+  for (const QStringList& path : guide.MenuPaths)
+    EXPECT_TRUE(items.contains(path)) << "the guide names \"" << path.join(Step).toStdString()
+                                      << "\", which the menu does not hold";
+  ASSERT_FALSE(guide.Windows.isEmpty());
+  for (const auto& [path, caption] : guide.Windows) {
+    SCOPED_TRACE(path.toStdString());
+    const TOpens* opens = nullptr;
+    for (const TOpens& o : Opens)
+      if (QString::fromUtf8(o.Path) == path) opens = &o;
+    ASSERT_TRUE(opens && opens->Close == TClose::Form) << "a window the menu walk does not open";
+    Menu(path.split(Step));
+    TCustomForm* opened = WaitForForm(QString::fromUtf8(opens->Form), 20000);
+    ASSERT_NE(opened, nullptr);
+    // A list's caption may go on with what it shows ("Lista studentów;  Bieżący semestr: ...").
+    const QString shown = Gui([&] { return opened->Caption(); });
+    EXPECT_TRUE(shown == caption || shown.startsWith(caption + u';') || shown.startsWith(caption + u' '))
+        << "the guide calls it \"" << caption.toStdString() << "\", the window \"" << shown.toStdString() << "\"";
+    Gui([&] { opened->Close(); });
+    ASSERT_TRUE(WaitForNoForm(QString::fromUtf8(opens->Form), 20000));
   }
 }

@@ -4,6 +4,10 @@
 #include <QEventLoop>
 #include <gtest/gtest.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -15,7 +19,31 @@
 // The program (shell/main.cpp, built here without its main()).
 int RunTarvo(int& argc, char** argv, const std::function<int(const std::function<int()>&)>& AAround);
 
+namespace {
+
+// A crash of the program or a test prints the stack of the thread that
+// crashed (each frame as "binary(+offset)"; `addr2line -f -C -e BINARY
+// OFFSET...` names the functions), then ends by the same signal as before.
+void PrintStackAndDie(int ASignal) {
+  static const char head[] = "screen tests: fatal signal; the stack:\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, head, sizeof head - 1);
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  std::signal(ASignal, SIG_DFL);
+  std::raise(ASignal);
+}
+
+void PrintStackOnCrash() {
+  // The first backtrace() loads the unwinder, which allocates: not in the handler.
+  void* frame[1];
+  backtrace(frame, 1);
+  for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(s, PrintStackAndDie);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  PrintStackOnCrash();
   ::testing::InitGoogleTest(&argc, argv);
   // The entry's own tests (TARVO_TEST_SOURCES: the binary holds every
   // screen test file); a listing needs neither the display nor the program.

@@ -24,6 +24,7 @@
 #include "security/User.Accounts.GUI.h"
 #include "shell/tools/taTools.h"
 #include "tests/security/SearchBarCheck.h"
+#include "tests/support/GridSettle.h"
 #include "tests/support/LoggedInFixture.h"
 
 // PseudoDictionariesRefresh.cpp
@@ -69,10 +70,7 @@ protected:
   }
   void ChooseAll() {
     Frame->ApplyFilter();
-    QElapsedTimer t;
-    t.start();
-    do UiTest::ProcessEvents();
-    while (Frame->ogUsers->RequestingRows() && t.elapsed() < 5000);
+    SettleGrid(Frame->ogUsers);
     Frame->ogUsers->DeselectAllRows();
     Frame->ogUsers->SelectAllRows();
   }

@@ -16,6 +16,7 @@
 #include "Components/grids/UniversalReader.h"
 #include "platform/ui/UiTest.h"
 #include "security/Nimba.Permissions.Frame.h"
+#include "tests/support/GridSettle.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -39,9 +40,7 @@ protected:
   }
   // The permission names the grid shows, sorted.
   static QStringList Shown(TLigGrid* AGrid) {
-    QElapsedTimer t;
-    t.start();
-    while (AGrid->RequestingRows() && t.elapsed() < 5000) UiTest::ProcessEvents();
+    SettleGrid(AGrid);
     QStringList out;
     for (int i = 0; i < AGrid->CachedRowsCurrent(); ++i)
       out << AGrid->GetCell(QStringLiteral("PERM_NAME"), AGrid->FixedRows() + i);

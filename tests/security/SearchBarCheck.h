@@ -1,7 +1,6 @@
 #pragma once
 // What the list windows' search bars share in the tests: the grid settled
 // after a read, and one search through the bar's shortcut and Enter.
-#include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -11,22 +10,7 @@
 #include "Components/grids/LigGrid.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/UiTest.h"
-
-// Whether the grid has a read to come: one running, or its first, which a
-// timer starts just after the first paint (under load the timer may not yet
-// have fired when the events are first processed).
-inline bool GridReadPending(const TLigGrid* AGrid) {
-  const TTimer* first = AGrid->FirstReadTimer();
-  return AGrid->RequestingRows() || (AGrid->FirstRequestPending() && first && first->Enabled());
-}
-
-// Until the grid has its rows (at most five seconds).
-inline void SettleGrid(TLigGrid* AGrid) {
-  QElapsedTimer t;
-  t.start();
-  do UiTest::ProcessEvents();
-  while (GridReadPending(AGrid) && t.elapsed() < 5000);
-}
+#include "tests/support/GridSettle.h"
 
 // One search: the grid under another sort scheme and the bar closed
 // (AHide), Ctrl+AKey opens the bar at AEdit, AValue typed and Enter pressed;

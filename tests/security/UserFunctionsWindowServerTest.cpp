@@ -24,6 +24,7 @@
 #include "security/User.PickList.h"
 #include "Components/filters/LigComboBox.h"
 #include "Components/filters/LigPickFilter.h"
+#include "tests/support/GridSettle.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -51,12 +52,6 @@ protected:
                        AWhere)
         .toInt();
   }
-  static void Settle(TLigGrid* AGrid) {
-    QElapsedTimer t;
-    t.start();
-    do UiTest::ProcessEvents();
-    while (AGrid->RequestingRows() && t.elapsed() < 5000);
-  }
   // Answers the function choice dialog with the functions AIDs.
   static std::unique_ptr<UiTest::ModalResponder> ChooseFunctions(QList<int> AIDs) {
     return std::make_unique<UiTest::ModalResponder>([AIDs](TCustomForm& AForm) {
@@ -77,9 +72,9 @@ TEST_P(UserFunctionsWindowTest, ShowsWholePersonsAndAssignsForTheChosen) {
   window->gUsers->SQL_BaseFilter = "WHO = 1 AND WHO_ID BETWEEN 291 AND 295";
   UiTest::ShowAndWait(window);
   window->ApplyFilter();
-  Settle(window->gUsers);
+  SettleGrid(window->gUsers);
   EXPECT_EQ(window->gUsers->CachedRowsCurrent(), 5);
-  Settle(window->gFunctions);
+  SettleGrid(window->gFunctions);
   ASSERT_EQ(window->gFunctions->CachedRowsCurrent(), 2);
   const int first = window->gFunctions->FixedRows();
   EXPECT_EQ(window->gFunctions->GetCellAsInt("FUNCTION_ID", first), 1);
@@ -115,7 +110,7 @@ TEST_P(UserFunctionsWindowTest, ShowsWholePersonsAndAssignsForTheChosen) {
     window->gUsers->SelectAllRows();
     auto answer = ChooseFunctions(s.Functions);
     window->GroupOperation(s.Remove);
-    Settle(window->gUsers);
+    SettleGrid(window->gUsers);
     EXPECT_EQ(Held("FUNCTION_ID = 2"), s.Function2);
     EXPECT_EQ(Held("FUNCTION_ID = 3"), s.Function3);
     EXPECT_EQ(Held("FUNCTION_ID = 1"), 5);
@@ -126,7 +121,7 @@ TEST_P(UserFunctionsWindowTest, ShowsWholePersonsAndAssignsForTheChosen) {
   // Removing persons: "No" keeps everything, "Yes" takes every function of
   // the two chosen persons and nobody else's.
   window->ApplyFilter();
-  Settle(window->gUsers);
+  SettleGrid(window->gUsers);
   window->gUsers->DeselectAllRows();
   window->gUsers->AddSelectedRows(window->gUsers->FixedRows(), window->gUsers->FixedRows() + 1);
   const int before = Held("1=1");
@@ -134,7 +129,7 @@ TEST_P(UserFunctionsWindowTest, ShowsWholePersonsAndAssignsForTheChosen) {
   window->RemovePersons();
   EXPECT_EQ(Held("1=1"), before);
   window->RemovePersons();  // the same two, still chosen
-  Settle(window->gUsers);
+  SettleGrid(window->gUsers);
   EXPECT_EQ(DirectValue("SELECT COUNT(DISTINCT WHO_ID) FROM G_USERS_ASSIGNED_FUNCTION WHERE WHO = 1 AND WHO_ID "
                         "BETWEEN 291 AND 295").toInt(),
             3);
@@ -174,7 +169,7 @@ TEST_P(UserFunctionsWindowTest, FiltersSelectThePersonsTheyName) {
     window->ClearFilter();
     c.Filter->ChooseOne(c.Key);
     window->ApplyFilter();
-    Settle(window->gUsers);
+    SettleGrid(window->gUsers);
     EXPECT_EQ(window->gUsers->CachedRowsCurrent(), c.Persons) << window->gUsers->SQL_Filter.toStdString();
   }
   EXPECT_EQ(Msgs->Boxes(), QStringList{});
@@ -208,7 +203,7 @@ TEST_P(UserFunctionsWindowTest, AddsChosenStaffThroughThePickList) {
       TLigGrid* grid = pick->frameAdminUser->ogUsers;
       grid->SQL_BaseFilter = "LOGIN LIKE 'WUF_%'";
       pick->frameAdminUser->ApplyFilter();
-      Settle(grid);
+      SettleGrid(grid);
       ASSERT_EQ(grid->CachedRowsCurrent(), 2);
       grid->AddSelectedRows(grid->FixedRows() + 1, grid->FixedRows() + 1);  // WUF_B, by login
       pick->ChooseClick();
@@ -239,7 +234,7 @@ TEST_P(UserFunctionsWindowTest, SearchBarFindsAPersonBySurname) {
   window->gUsers->SQL_BaseFilter = "WHO = 1 AND WHO_ID BETWEEN 291 AND 295";
   UiTest::ShowAndWait(window);
   window->ApplyFilter();
-  Settle(window->gUsers);
+  SettleGrid(window->gUsers);
   ASSERT_EQ(window->gUsers->CachedRowsCurrent(), 5);
   EXPECT_FALSE(window->pSearching->Visible());
   UiTest::KeyClick(window, Qt::Key_1, Qt::ControlModifier);
@@ -248,9 +243,9 @@ TEST_P(UserFunctionsWindowTest, SearchBarFindsAPersonBySurname) {
   EXPECT_EQ(window->FocusedControl, window->eName);
   window->eName->SetText(name);
   UiTest::KeyClick(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-  Settle(window->gUsers);
+  SettleGrid(window->gUsers);
   EXPECT_EQ(window->gUsers->GetCurrentRowCell("NAME").toUpper(), name);
-  Settle(window->gFunctions);
+  SettleGrid(window->gFunctions);
   EXPECT_EQ(window->gFunctions->CachedRowsCurrent(), 2);
   UiTest::KeyClick(window, Qt::Key_1, Qt::ControlModifier);
   UiTest::ProcessEvents();

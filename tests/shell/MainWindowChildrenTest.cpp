@@ -13,6 +13,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/HelpViewer.h"
 #include "platform/ui/MdiFrames.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
@@ -481,30 +482,33 @@ TEST_P(MainWindowChildrenTest, ResetEmptiesTheUsersOwnLayoutsOnly) {
   DirectOk("UPDATE G_USERS SET SETUP=NULL WHERE CODE=" + other);
 }
 
-TEST_P(MainWindowChildrenTest, HelpGoesToTheOpenerOrWarns) {
+TEST_P(MainWindowChildrenTest, HelpShowsTheGuideInTheViewerOrWarns) {
   ShowMain();
-  QStringList opened;
-  SetOpenerHook([&](const QString& ADocument) {
-    opened << ADocument;
-    return true;
-  });
   const QString folder = QCoreApplication::applicationDirPath() + "/";
-  const QString file = folder + "Help/Tarvo.chm";
+  const QString file = folder + "Help/index.html";
   QFile::remove(file);
   Main->FindAction("acHelpIndex")->Execute();
-  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(HelpViewerTitle().isEmpty());
   EXPECT_EQ(Msgs->Of("warning").value(0), "Twoja instalacja nie posiada pliku pomocy: ||" + folder +
-                                              "Help/Tarvo.CHM||Skontaktuj się z administratorem, aby dołączył plik "
+                                              "Help/index.html||Skontaktuj się z administratorem, aby dołączył plik "
                                               "pomocy do programu.");
   Msgs->Clear();
   QDir().mkpath(folder + "Help");
   {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><head><meta charset=\"utf-8\"><title>Spis treści</title></head><body>Tarvo</body></html>");
   }
   Main->FindAction("acHelpIndex")->Execute();
-  EXPECT_EQ(opened, QStringList{file});
+  EXPECT_EQ(HelpViewerPage(), file);
+  EXPECT_EQ(HelpViewerTitle(), "Pomoc programu Tarvo - Spis treści");
   EXPECT_TRUE(Msgs->Of("warning").isEmpty());
+  // The viewer goes with the main window.
+  Application->SetMainForm(nullptr);
+  Main->Free();
+  Main = nullptr;
+  UiTest::ProcessEvents();
+  EXPECT_TRUE(HelpViewerTitle().isEmpty());
   QFile::remove(file);
   QDir().rmdir(folder + "Help");
 }

@@ -40,6 +40,7 @@
 #include "students/operations/taEwdMonits.h"
 #include "students/operations/taEwdStudentTabs.h"
 #include "tests/security/DataRightsLoginFixture.h"
+#include "tests/support/GridSettle.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -661,8 +662,8 @@ TEST_P(RegistryOpsServerTest, InformationListsAddEditAndDelete) {
     const int kind = list->Kind().Kind;
     SCOPED_TRACE(kind);
     t->pcStudyCourse->SetActivePage(list->Page);
-    UiTest::ProcessEvents();
     TLigGrid* g = list->Grid;
+    SettleGrid(g);
     const int before = g->CachedRowsCurrent();
     EXPECT_EQ(QString::number(before),
               DirectValue(QStringLiteral("SELECT COUNT(*) FROM E_STUDENT_INFO WHERE STUD_ID = %1 AND KIND = %2")
@@ -719,8 +720,8 @@ TEST_P(RegistryOpsServerTest, GroupsAddedInOneTransaction) {
   DirectOk("INSERT INTO D_STDGRP (UNV, ALBUM, DEGNO, SEM, GRP_CD) VALUES (1, 100501, 1, 20242, 'STARA')");
   OpenWindow(QStringLiteral("20251"));
   W->pcZakladki->SetActivePage(W->tsGroups);
-  UiTest::ProcessEvents();
   TEwdStudentTabs* t = W->StudentTabs();
+  SettleGrid(t->ogGroups);
   // The semester's rows and those of every semester, not the older one.
   EXPECT_EQ(QString::number(t->ogGroups->CachedRowsCurrent()), Members("SEM IN (20251, -1)"));
   EXPECT_FALSE(t->bbAddToGroups->Enabled());  // the hint only
@@ -1180,7 +1181,7 @@ TEST_P(InfoListRightsTest, NoneOfTheFourKindsDeletedWithoutTheRightToDeleteTheSt
   for (auto& list : t->InfoLists) {
     SCOPED_TRACE(list->Kind().Kind);
     t->pcStudyCourse->SetActivePage(list->Page);
-    UiTest::ProcessEvents();
+    SettleGrid(list->Grid);
     ASSERT_GT(list->Grid->CachedRowsCurrent(), 0) << "the demo gives every kind a row";
     Msgs->Clear();
     Msgs->Answers = {true};

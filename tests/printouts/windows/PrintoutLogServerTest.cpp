@@ -20,6 +20,7 @@
 #include "platform/ui/UiTest.h"
 #include "printouts/windows/taPrintoutLog.h"
 #include "shell/main/taMain.h"
+#include "tests/support/GridSettle.h"
 #include "tests/support/LoggedInFixture.h"
 
 namespace {
@@ -48,12 +49,7 @@ protected:
       shot.save(QDir(QString::fromLocal8Bit(dir))
                     .filePath(AForm.ClassName() + ASuffix + (Postgres() ? QStringLiteral("-pg.png") : QStringLiteral("-fb.png"))));
   }
-  void WaitRows(TLigGrid* AGrid) {
-    QElapsedTimer waited;
-    waited.start();
-    do UiTest::ProcessEvents();
-    while (AGrid->RequestingRows() && waited.elapsed() < 10000);
-  }
+  void WaitRows(TLigGrid* AGrid) { SettleGrid(AGrid); }
   // The listed rows' descriptions, in order.
   QStringList Listed(TLigGrid* AGrid) {
     WaitRows(AGrid);
