@@ -61,15 +61,16 @@ void TfrmMail::AfterConstruction() {
   SetName(QStringLiteral("frmMail"));
   SetCaption(QStringLiteral("Redagowanie wiadomości"));
   Position = poMainFormCenter;
-  SetBounds(0, 0, 900, 600);
+  // The status bar below the 600 pixels of the editor and its attachments.
+  SetBounds(0, 0, 900, 620);
 
   StatusBar = Make<TStatusBar>(this);
   StatusBar->SetName(QStringLiteral("StatusBar"));
   StatusBar->SetParent(this);
-  StatusBar->SetBounds(0, 580, 900, 20);
+  StatusBar->SetBounds(0, 600, 900, 20);
   StatusBar->SetAlign(alBottom);
   StatusBar->SetSimplePanel(true);
-  auto* pMain = PlaceControl<TLigPanel>(this, this, "pMain", 0, 0, 630, 580);
+  auto* pMain = PlaceControl<TLigPanel>(this, this, "pMain", 0, 0, 630, 600);
   pMain->SetAlign(alClient);
   auto* lHeader = PlaceControl<TLigLabel>(this, pMain, "lHeader", 8, 4, 300, 20);
   lHeader->SetCaption(QStringLiteral("Redagowanie wiadomości e-mail"));
