@@ -105,7 +105,7 @@ TSession::TBody TSession::AddVirtualAccount(const std::string& ABody) {
   const std::string sql = Placeholders(FState.Dialect(),
                                        "INSERT INTO C_VIRTUAL_ACC (OWNER, FAC, ACCTYPE, STUDCODE, CK, BANKNO, SCHOOLNO, "
                                        "CREATE_TIME) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID");
-  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B031:" + *refusal)};
+  if (auto refusal = GateSql(sql)) return {Err("B031:" + *refusal)};
   TDbSession& db = StatementDb();
   const TResult r = InTransaction(db, [&] {
     return db.Execute(sql, {TParam::Text(std::to_string(*ownerId)), TParam::Text(fac), TParam::Text(type),
@@ -126,7 +126,7 @@ TSession::TBody TSession::ChargeHistory(const std::string& ABody) {
   if (!id || !IsMoment(moment)) return {Err("B009:Błędne parametry polecenia 67")};
   const std::string none = "B009:Brak stanu opłaty " + std::to_string(*id) + " na dzień " + moment;
   const std::string charge = "SELECT ID FROM C_DETAILS WHERE ID = " + std::to_string(*id);
-  if (auto refusal = CheckStatement(FState.Dialect(), charge, GuardUser())) return {Err("B009:" + *refusal)};
+  if (auto refusal = GateSql(charge)) return {Err("B009:" + *refusal)};
   if (StatementDb().Execute(charge, {}, 1).Rows.empty()) return {Err(none)};
   const std::string sql = std::string("SELECT ") + KFields + " FROM V_CHARGES_HISTORY H WHERE H.C_DETAILS_ID = " +
                           std::to_string(*id) + " AND H.VERSION_TIME <= CAST('" + moment +

@@ -208,7 +208,7 @@ TUnitKeys UnitKeys(const std::string& AAlias, const std::vector<std::string>& AU
 }  // namespace
 
 std::optional<std::string> TSession::GatedRead(const std::string& ASql, TResult& AResult) {
-  if (auto refusal = CheckStatement(FState.Dialect(), ASql, GuardUser())) return Err("B009:" + *refusal);
+  if (auto refusal = GateSql(ASql)) return Err("B009:" + *refusal);
   AResult = StatementDb().Execute(ASql);
   return std::nullopt;
 }
@@ -366,7 +366,7 @@ TSession::TBody TSession::Units(const std::string& ABody, bool ACompress) {
   // The page and one row more to tell whether another follows: the database
   // reads and sends only those, not the semester's every unit.
   const std::string page = rows ? sql + (pg ? " LIMIT " : " ROWS ") + std::to_string(rows + 1) : sql;
-  if (auto refusal = CheckStatement(FState.Dialect(), page, GuardUser())) return {Err("B009:" + *refusal)};
+  if (auto refusal = GateSql(page)) return {Err("B009:" + *refusal)};
   TResult units = StatementDb().Execute(page, {}, rows ? rows + 1 : 0);
   const bool more = rows && units.Rows.size() > rows;
   if (more) units.Rows.resize(rows);
@@ -500,7 +500,7 @@ TSession::TBody TSession::TeacherHistory(const std::string& ABody) {
   const auto sem = Int(Field(f, 1));
   if (date.empty() && sem && *sem > 0) sql += " AND (SEM IS NULL OR SEM <= " + std::to_string(*sem) + ")";
   sql += " ORDER BY OP_DATE DESC, ID DESC";
-  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
+  if (auto refusal = GateSql(sql)) return {Err("B009:" + *refusal)};
   TResult r = StatementDb().Execute(sql, {}, 1);
   TBodyBuilder b;
   if (!r.Rows.empty())

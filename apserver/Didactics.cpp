@@ -372,7 +372,7 @@ TSession::TBody TSession::RefreshActivity(const std::string& ABody) {
   const std::string sql = "UPDATE D_OFFER SET ACTIVE = " + active +
                           " WHERE CODE IN (SELECT O.CODE FROM D_OFFER O LEFT JOIN D_OFRBLK B ON O.CODE = B.OFR_CD " +
                           condition + ") AND COALESCE(ACTIVE, " + no + ") <> " + active;
-  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
+  if (auto refusal = GateSql(sql)) return {Err("B009:" + *refusal)};
   TDbSession& db = StatementDb();
   const TResult r = InTransaction(db, [&] { return db.Execute(sql); });
   return {TBodyBuilder().Field(std::to_string(r.Affected)).Take()};
@@ -406,7 +406,7 @@ TSession::TBody TSession::CheckClosing(const std::string& ABody) {
                           (*closing > 0 ? std::to_string(*closing) : std::string("COALESCE(C.CLOSING, 0)")) + ", " +
                           marks + "), " + marks + " AND M.KIND = 2) FROM D_COURSES C WHERE " + where +
                           " ORDER BY C.OFR_CD, C.FRM_CD, C.UNV, C.ALBUM, C.DEGNO";
-  if (auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser())) return {Err("B009:" + *refusal)};
+  if (auto refusal = GateSql(sql)) return {Err("B009:" + *refusal)};
   TDbSession& db = StatementDb();
   const TResult r = InTransaction(db, [&] { return db.Execute(sql); });
 

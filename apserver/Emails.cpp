@@ -154,7 +154,7 @@ TSession::TBody TSession::GenerateEmails(const std::string& ABody) {
              CsvQuoted(x.Message) + ";" + CsvQuoted("-") + ";" + CsvQuoted("") + "\r\n";
     path = "raporty/emails_" + std::to_string(FUserCode) + "_" + std::to_string(FId) + "_" +
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".csv";
-    const std::string err = WriteStoredFile(FState.Options().StorageRoot, path, Utf8ToCp1250(csv));
+    const std::string err = WriteStoredFile(FState.Options().StorageRoot, path, Utf8ToCp1250(csv), FUserCode);
     if (!err.empty()) return {Err("B009:" + err)};
   }
   return {TBodyBuilder().Field(std::to_string(generated)).Field(std::to_string(failures.size())).Field(path).Take()};

@@ -91,9 +91,7 @@ std::optional<std::string> TSession::UserRead(const std::string& ASelect, TResul
   if (!tokens || tokens->empty() || !tokens->front().Is("SELECT") ||
       std::any_of(tokens->begin(), tokens->end(), [](const TSqlToken& t) { return t.Sym(";"); }))
     return std::string("Polecenie nie jest odczytem danych");
-  if (auto refusal = CheckStatement(FState.Dialect(), ASelect, GuardUser())) return *refusal;
-  if (!FAdmin)
-    if (auto refusal = CheckSecretColumns(FState.Dialect(), ASelect)) return *refusal;
+  if (auto refusal = GateSql(ASelect)) return *refusal;
   try {
     AResult = StatementDb().Execute(ASelect);
   } catch (const EDbError& e) {
@@ -150,11 +148,11 @@ TSession::TBody TSession::PolonReply(const std::string& AKind, const std::string
   std::string err = ConvertPolonReport(std::string(kPolonReportHead) + "\n" + AReport, csv);
   if (!err.empty()) return {Err("B009:" + err)};
   const std::string report = folder + "/raport_" + AKind + ".csv";
-  err = WriteStoredFile(root, report, csv);
+  err = WriteStoredFile(root, report, csv, FUserCode);
   std::string package = "NULL";
   if (err.empty() && AStatus != "ERROR") {
     package = folder + "/paczka_" + AKind + ".xml";
-    err = WriteStoredFile(root, package, APackage);
+    err = WriteStoredFile(root, package, APackage, FUserCode);
   }
   if (!err.empty()) return {Err("B009:Nie zapisano plików eksportu: " + err)};
   std::string reply = AStatus + "{#}";

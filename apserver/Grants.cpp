@@ -80,8 +80,33 @@ struct TTableEntry {
     const char* TableColumn = nullptr;
     const char* KindColumn = nullptr;
     const char* KindValue = nullptr;
+    // Whether a row is written when its governing record is read (not only
+    // when it may be edited): for what the user's own rights on the table
+    // decide the writes of.
+    bool WritesWhenRead = false;
+    // Further columns the governing records share with the row (each of
+    // the same name in both tables): a row is governed by those records,
+    // read when any of them is.
+    std::vector<const char*> Matching{};
   };
   TGovernor Governor{};
+  // OwnRows: the database alone holds a user to his own rows (the gate
+  // lets his writes of the table through, as of an ordinary one).
+  bool HeldByDatabase = false;
+  // OwnRows: the owner's column names a party of this kind only (a kind
+  // column and its value for the system's users).
+  struct TOwnerKind {
+    const char* Column = nullptr;
+    const char* Value = nullptr;
+  };
+  TOwnerKind OwnerKind{};
+  // RightsGoverned: rows the server writes for a user (by its own
+  // connection) from their governing records; users only read them, within
+  // the data rights of the governing record alone.
+  bool ServerWrites = false;
+  // MessageStatus: the column naming the row's message (a row of the
+  // table of the Message class).
+  const char* MessageOf = nullptr;
 };
 
 const std::vector<TTableEntry>& Tables() {
@@ -99,11 +124,8 @@ const std::vector<TTableEntry>& Tables() {
       {"DIC_ACCTEMPL", TTableClass::Administrative},
       {"AUTH_USER_PERMS", TTableClass::Administrative},
       {"G_USERS_ASSIGNED_FUNCTION", TTableClass::Administrative},
-      // The ID-card rows the server prepares ("35").
-      {"SELS_EXPORT", TTableClass::Administrative},
       {.Name = "E_STUDENTS", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .ThroughView = true, .Key = {"ID"}},
       {.Name = "C_DETAILS", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"ID"}},
-      {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"}},
       {.Name = "REG_CANDIDATE", .Class = TTableClass::RightsGoverned, .Secret = {"PASSKEY"}, .ThroughView = true, .Key = {"ID"}},
       // The students' semesters, courses, course of studies and groups, by
       // their own study vectors.
@@ -130,6 +152,19 @@ const std::vector<TTableEntry>& Tables() {
        .Governor = {"STUD_ID", "E_STUDENTS", "ID"}},
       {.Name = "E_ADDITIONAL_SSCHOOLS", .Class = TTableClass::RightsGoverned, .ThroughView = true,
        .Governor = {"STUDENT_ID", "E_STUDENTS", "ID"}},
+      // A person's charge totals of a type follow his charges of that type
+      // (a total is read with them), and the ID-card rows the server
+      // prepares ("35") their students.
+      {.Name = "C_MAIN", .Class = TTableClass::RightsGoverned, .ThroughView = true, .Key = {"WHO", "WHO_ID", "CHRG_TYPE"},
+       .Governor = {.Column = "WHO_ID", .Table = "C_DETAILS", .TableColumn = "WHO_ID", .WritesWhenRead = true,
+                    .Matching = {"WHO", "CHRG_TYPE"}}},
+      {.Name = "SELS_EXPORT", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"STUDENT_ID", "E_STUDENTS", "ID"}, .ServerWrites = true},
+      // The money of a statement's position put on a charge: read with the
+      // charge, written by those who may edit it (a realisation or a
+      // disposition of a user who only reads charges writes nothing).
+      {.Name = "C_PAYMENTS", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"C_CHRG_ID", "C_DETAILS", "ID"}},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
       // The SMS gateway's credential: the server sends, the client never reads it.
       {"SMS_CONFIG", TTableClass::Ordinary, {"PRODUCT_KEY"}},
@@ -139,6 +174,28 @@ const std::vector<TTableEntry>& Tables() {
       {.Name = "E_MESSAGES", .Class = TTableClass::Correspondence, .OwnColumns = {"DATE_READ", "IP_READ"},
        .ThroughView = true, .Sender = {"SENDER_TYPE", "SND_UCODE"}, .Recipient = {"RECIPIENT_TYPE", "RCP_UCODE"},
        .CopyFlag = "INBOX", .UserKind = 4},
+      // The internal messages: a message is read by its sender and by the
+      // parties its status rows name, and written once, by its sender under
+      // his own code; its status rows (a recipient's, the sender's own) are
+      // added by the message's sender, read by the message's parties, and
+      // changed (the state of the message for him) by their own party only.
+      // Nothing of them is deleted by a user.
+      {.Name = "G_MESSAGES", .Class = TTableClass::Message, .ThroughView = true, .Sender = {"SENDER_TYPE", "SENDER_ID"},
+       .UserKind = 4},
+      {.Name = "G_MESSAGE_STATUS", .Class = TTableClass::MessageStatus, .OwnColumns = {"STATUS", "CHANGE_TIME", "CHANGE_IP"},
+       .ThroughView = true, .Recipient = {"USER_TYPE", "USER_ID"}, .UserKind = 4,
+       .MessageOf = "MESSAGE_ID"},
+      // A user's signatures are his own; those for everybody (USER_CD 0)
+      // are read by all and written by administrators.
+      {.Name = "G_MESSAGES_SIGNATURE", .Class = TTableClass::OwnRows, .Owner = "USER_CD", .Common = "0",
+       .AddsOwnRows = true, .ThroughView = true, .HeldByDatabase = true},
+      // The announcements: read by all, written by their sender under his
+      // own code.
+      {.Name = "G_MESSAGES_GLOBAL", .Class = TTableClass::OwnRows, .Owner = "SENDER_ID", .AllRowsRead = true,
+       .AddsOwnRows = true, .HeldByDatabase = true, .OwnerKind = {"SENDER_TYPE", "4"}},
+      // The one-time portal login tickets: each user's own.
+      {.Name = "AUTH_CAS_TICKET_SERVICE", .Class = TTableClass::OwnRows, .Owner = "WHO_ID", .AddsOwnRows = true,
+       .ThroughView = true, .HeldByDatabase = true, .OwnerKind = {"WHO", "4"}},
       {"C_DETAILS_HISTORY", TTableClass::AddOnly},
       {"V_CHARGES_HISTORY", TTableClass::AddOnly},
   };
@@ -178,6 +235,58 @@ TCorrespondenceRows CorrespondenceRows(const TTableEntry& AEntry, bool APg, cons
   const std::string sender = party(AEntry.Sender), recipient = party(AEntry.Recipient);
   return {"(" + sender + " OR " + recipient + ")", sender, recipient,
           "((" + theirs + " AND " + recipient + ") OR (" + mine + " AND " + sender + "))"};
+}
+
+// The rows of a table kept to its owners that are the user's own, as a
+// condition over a record (ARecord: "NEW.", "OLD." or empty); AIsUser
+// tells whether the owner's column names the session's user.
+std::string OwnRowCondition(const TTableEntry& AEntry, bool APg, const std::string& ARecord,
+                            const std::function<std::string(const std::string&)>& AIsUser) {
+  auto name = [&](const char* AName) { return APg ? Lower(AName) : std::string(AName); };
+  const std::string own = AIsUser(ARecord + name(AEntry.Owner));
+  if (!AEntry.OwnerKind.Column) return own;
+  return "(" + ARecord + name(AEntry.OwnerKind.Column) + " = " + AEntry.OwnerKind.Value + " AND " + own + ")";
+}
+
+// The internal messages (TTableClass::Message) and their status rows
+// (MessageStatus): the two tables' lines, when the table of classes has
+// them.
+struct TMessageTables {
+  const TTableEntry* Messages = nullptr;
+  const TTableEntry* Statuses = nullptr;
+};
+TMessageTables MessageTables() {
+  TMessageTables t;
+  for (const TTableEntry& e : Tables()) {
+    if (e.Class == TTableClass::Message) t.Messages = &e;
+    if (e.Class == TTableClass::MessageStatus) t.Statuses = &e;
+  }
+  return t;
+}
+
+// A message sent by the session's user, or a status row that is his own,
+// as a condition over a record (ARecord: a prefix as above).
+std::string SentByUser(const TTableEntry& AMessages, bool APg, const std::string& ARecord,
+                       const std::function<std::string(const std::string&)>& AIsUser) {
+  auto name = [&](const char* AName) { return APg ? Lower(AName) : std::string(AName); };
+  return "(" + ARecord + name(AMessages.Sender.Kind) + " = " + std::to_string(AMessages.UserKind) + " AND " +
+         AIsUser(ARecord + name(AMessages.Sender.Code)) + ")";
+}
+std::string OwnStatus(const TTableEntry& AStatuses, bool APg, const std::string& ARecord,
+                      const std::function<std::string(const std::string&)>& AIsUser) {
+  auto name = [&](const char* AName) { return APg ? Lower(AName) : std::string(AName); };
+  return "(" + ARecord + name(AStatuses.Recipient.Kind) + " = " + std::to_string(AStatuses.UserKind) + " AND " +
+         AIsUser(ARecord + name(AStatuses.Recipient.Code)) + ")";
+}
+// Whether the user is a party of the message whose key is AMessageKey (its
+// sender, or named by one of its status rows).
+std::string MessageParty(const TMessageTables& AT, bool APg, const std::string& AMessageKey,
+                         const std::function<std::string(const std::string&)>& AIsUser) {
+  auto name = [&](const char* AName) { return APg ? Lower(AName) : std::string(AName); };
+  return "(EXISTS (SELECT 1 FROM " + name(AT.Messages->Name) + " m WHERE m." + name("ID") + " = " + AMessageKey +
+         " AND " + SentByUser(*AT.Messages, APg, "m.", AIsUser) + ") OR EXISTS (SELECT 1 FROM " +
+         name(AT.Statuses->Name) + " s WHERE s." + name(AT.Statuses->MessageOf) + " = " + AMessageKey + " AND " +
+         OwnStatus(*AT.Statuses, APg, "s.", AIsUser) + "))";
 }
 
 std::string Quoted(const std::string& AName) {
@@ -520,6 +629,7 @@ std::string GovernedRows(const TTableEntry& AEntry, bool APg, const std::string&
   std::string free = ARecord + name(g.Column) + " IS NULL";
   if (g.KindColumn) free += " OR " + ARecord + name(g.KindColumn) + " IS DISTINCT FROM " + g.KindValue;
   std::string held = "SELECT 1 FROM " + AGoverning + " g WHERE g." + name(g.TableColumn) + " = " + ARecord + name(g.Column);
+  for (const char* m : g.Matching) held += " AND g." + name(m) + " = " + ARecord + name(m);
   if (AEditColumns) {
     const std::string args = RightsArguments(g.Table, "2", *AEditColumns, "g.", APg);
     held += APg ? " AND " + Quoted(APrefix + "_rights") + "(" + args + ")"
@@ -798,7 +908,9 @@ void WriteReadRights(TDbSession& AOwner, const std::string& AUpperTable, long lo
   const std::string table = Lower(AUpperTable), code = std::to_string(ACode);
   const std::string function = Quoted("tarvo_read_" + table + "_u" + code);
   AOwner.Execute("CREATE OR REPLACE FUNCTION " + function + "(" + params +
-                 ") RETURNS boolean LANGUAGE sql STABLE AS $tarvo$ SELECT " + Condition(read.Entry, read.Rows, carried, PgParameters()) +
+                 ") RETURNS boolean LANGUAGE sql STABLE AS $tarvo$ SELECT " +
+                     (EntryOf(AUpperTable) && EntryOf(AUpperTable)->ServerWrites ? kTrue
+                                                                                 : Condition(read.Entry, read.Rows, carried, PgParameters())) +
                  " $tarvo$");
   AOwner.Execute("REVOKE ALL ON FUNCTION " + function + "(" + params + ") FROM PUBLIC");
   AOwner.Execute("GRANT EXECUTE ON FUNCTION " + function + "(" + params + ") TO " + Quoted(ARole));
@@ -921,7 +1033,8 @@ std::map<std::string, std::string> FirebirdReadViews(TDbSession& AOwner, const T
     const TRecordSql record{value, [&](const std::string& AField) { return "CAST(" + value(AField) + " AS VARCHAR(12))"; }};
     const TTemplate& t = templates.at(table);
     const std::string select =
-        "SELECT * FROM " + table + " WHERE " + Condition(t.Entry, t.Rows, carried, record) + governed;
+        "SELECT * FROM " + table + " WHERE " + (e.ServerWrites ? kTrue : Condition(t.Entry, t.Rows, carried, record)) +
+        governed;
     // A view of the name with other text or columns (a hash's collision,
     // or a table changed since) is left alone for another name.
     auto made = [&](TDbSession& ADb, const std::string& AName) -> std::optional<bool> {
@@ -1028,6 +1141,33 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
   ADb.Execute(RightsFunction(prefix));
   ADb.Execute(RightsWhyFunction(prefix));
   MakeForgetProcedures(ADb, {admin, client});
+  // Whether the session's user is a party of a message, or its sender, asked
+  // by the row policies of the message tables, which cannot read each
+  // other's rows under their own policies (each asks the other): run as
+  // the tables' owner, for the session's own user only.
+  const TMessageTables messages = MessageTables();
+  const bool messaging =
+      messages.Messages && messages.Statuses &&
+      !ADb.Execute("SELECT 1 WHERE to_regclass($1) IS NOT NULL AND to_regclass($2) IS NOT NULL",
+                   {TParam::Text(Lower(messages.Messages->Name)), TParam::Text(Lower(messages.Statuses->Name))})
+           .Rows.empty();
+  const std::string sessionUser = Quoted(prefix + "_session_code") + "()";
+  auto isSessionUser = [&](const std::string& ACode) { return ACode + " = " + sessionUser; };
+  const std::string messageParty = Quoted(prefix + "_message_party"), messageSent = Quoted(prefix + "_message_sent");
+  if (messaging) {
+    const std::string definer =
+        "(p_message integer) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS "
+        "$tarvo$ SELECT ";
+    ADb.Execute("CREATE OR REPLACE FUNCTION " + messageParty + definer +
+                MessageParty(messages, true, "p_message", isSessionUser) + " $tarvo$");
+    ADb.Execute("CREATE OR REPLACE FUNCTION " + messageSent + definer + "EXISTS (SELECT 1 FROM " +
+                Lower(messages.Messages->Name) + " m WHERE m.id = p_message AND " +
+                SentByUser(*messages.Messages, true, "m.", isSessionUser) + ") $tarvo$");
+    for (const std::string& f : {messageParty, messageSent}) {
+      ADb.Execute("REVOKE ALL ON FUNCTION " + f + "(integer) FROM PUBLIC");
+      ADb.Execute("GRANT EXECUTE ON FUNCTION " + f + "(integer) TO " + admin + ", " + client);
+    }
+  }
   // The account check the server puts before a user's statements (see the
   // schema) is run by the users' own sessions, nobody else's.
   if (!ADb.Execute("SELECT 1 WHERE to_regprocedure('tarvo_account_check(boolean)') IS NOT NULL").Rows.empty())
@@ -1068,7 +1208,18 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
       ADb.Execute("GRANT SELECT (" + Joined(readable) + ") ON " + table + " TO " + client);
     const TTableEntry* e = EntryOf(upper);
     if (writable && kind == "r") {
-      if (cls == TTableClass::Ordinary || cls == TTableClass::RightsGoverned ||
+      if ((cls == TTableClass::Message || cls == TTableClass::MessageStatus) && !messaging) {
+        // (a part not built: the tables as ordinary ones)
+        ADb.Execute("GRANT INSERT, UPDATE, DELETE ON " + table + " TO " + client);
+      } else if (cls == TTableClass::Message) {
+        ADb.Execute("GRANT INSERT ON " + table + " TO " + client);
+      } else if (cls == TTableClass::MessageStatus) {
+        std::vector<std::string> own;
+        for (const char* c : e->OwnColumns) own.push_back(Lower(c));
+        ADb.Execute("GRANT INSERT, UPDATE (" + Joined(own) + ") ON " + table + " TO " + client);
+      } else if (cls == TTableClass::RightsGoverned && e->ServerWrites) {
+        // read only
+      } else if (cls == TTableClass::Ordinary || cls == TTableClass::RightsGoverned ||
           (cls == TTableClass::OwnRows && e->OwnColumns.empty())) {
         ADb.Execute(std::string("GRANT ") + (cls == TTableClass::OwnRows && !e->AddsOwnRows ? "UPDATE" : "INSERT, UPDATE, DELETE") +
                     " ON " + table + " TO " + client);
@@ -1079,13 +1230,25 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
         if (cls == TTableClass::Correspondence) ADb.Execute("GRANT INSERT, DELETE ON " + table + " TO " + client);
       }
     }
+    const bool message = messaging && (cls == TTableClass::Message || cls == TTableClass::MessageStatus);
     if (kind != "r" || (cls != TTableClass::OwnRows && cls != TTableClass::RightsGoverned &&
-                        cls != TTableClass::Correspondence))
+                        cls != TTableClass::Correspondence && !message))
       continue;
     // The rows a user reaches: administrators every one.
     ADb.Execute("ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY");
     Policy(ADb, table, "tarvo_admin", "ALL", admin, "TRUE", "TRUE");
-    if (cls == TTableClass::Correspondence) {
+    if (cls == TTableClass::Message) {
+      const std::string sent = SentByUser(*e, true, "", isSessionUser);
+      Policy(ADb, table, "tarvo_read", "SELECT", client, sent + " OR " + messageParty + "(id)", "");
+      Policy(ADb, table, "tarvo_add", "INSERT", client, "", sent);
+      for (const char* p : {"tarvo_change", "tarvo_delete"}) ADb.Execute(std::string("DROP POLICY IF EXISTS ") + p + " ON " + table);
+    } else if (cls == TTableClass::MessageStatus) {
+      const std::string message = Lower(e->MessageOf), own = OwnStatus(*e, true, "", isSessionUser);
+      Policy(ADb, table, "tarvo_read", "SELECT", client, messageParty + "(" + message + ")", "");
+      Policy(ADb, table, "tarvo_add", "INSERT", client, "", messageSent + "(" + message + ")");
+      Policy(ADb, table, "tarvo_change", "UPDATE", client, own, own);
+      ADb.Execute("DROP POLICY IF EXISTS tarvo_delete ON " + table);
+    } else if (cls == TTableClass::Correspondence) {
       const std::string user = Quoted(prefix + "_session_code") + "()";
       const TCorrespondenceRows rows =
           CorrespondenceRows(*e, true, "", [&](const std::string& ACode) { return ACode + " = " + user; });
@@ -1094,7 +1257,7 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
       Policy(ADb, table, "tarvo_add", "INSERT", client, "", rows.Add);
       Policy(ADb, table, "tarvo_delete", "DELETE", client, rows.Delete, "");
     } else if (cls == TTableClass::OwnRows) {
-      const std::string own = Lower(e->Owner) + " = " + Quoted(prefix + "_session_code") + "()";
+      const std::string own = OwnRowCondition(*e, true, "", isSessionUser);
       std::string read = e->AllRowsRead ? std::string("TRUE") : own;
       if (e->Common) read = Lower(e->Owner) + " = " + e->Common + " OR " + own;
       Policy(ADb, table, "tarvo_read", "SELECT", client, read, "");
@@ -1111,7 +1274,8 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
                                                 "to_regclass(?) AND attnum > 0 AND NOT attisdropped",
                                            {TParam::Text(Lower(e->Governor.Table))}))
           governing.push_back(c);
-        governed = " AND " + GovernedRows(*e, true, name + ".", Quoted(Lower(e->Governor.Table)), governing, prefix);
+        governed = " AND " + GovernedRows(*e, true, name + ".", Quoted(Lower(e->Governor.Table)),
+                                          e->Governor.WritesWhenRead ? std::nullopt : std::optional(governing), prefix);
       }
       auto rights = [&](int AOp) {
         return Quoted(prefix + "_rights") + "(" + RightsArguments(upper, std::to_string(AOp), columns, "", true) + ")" +
@@ -1129,19 +1293,55 @@ void GrantPostgreSQL(TDbSession& ADb, const TDbUsers& AUsers) {
   }
 }
 
+// Firebird: the name of a table's trigger that holds a user to his rows
+// (Firebird's names have 31 characters at most, so a long table's is cut).
+std::string OwnTriggerName(const std::string& ATable) { return ("TARVO_OWN_" + ATable).substr(0, 31); }
+
 // Firebird: the session's user is "TARVO_U<code>"; the rows of the tables
 // kept to their owners are held to his own by triggers, which refuse any
 // other row a user's session (not an administrator's) would write.
 std::string OwnRowsTrigger(const TTableEntry& AEntry) {
   const std::string c = AEntry.Owner;
   std::string body =
-      "CREATE OR ALTER TRIGGER TARVO_OWN_" + std::string(AEntry.Name) + " FOR " + AEntry.Name +
+      "CREATE OR ALTER TRIGGER " + OwnTriggerName(AEntry.Name) + " FOR " + AEntry.Name +
       " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS DECLARE OWN INTEGER; BEGIN "
       "IF (CURRENT_USER STARTING WITH 'TARVO_U' AND CURRENT_ROLE IS DISTINCT FROM 'TARVO_R_ADMIN') THEN BEGIN "
       "OWN = CAST(SUBSTRING(CURRENT_USER FROM 8) AS INTEGER); ";
+  auto own = [&](const std::string& ARecord) {
+    return "(" + OwnRowCondition(AEntry, false, ARecord, [](const std::string& ACode) { return ACode + " = OWN"; }) +
+           ") IS NOT TRUE";
+  };
   if (!AEntry.AddsOwnRows) body += "IF (INSERTING OR DELETING) THEN EXCEPTION TARVO_OWN_ROWS; ";
-  body += "IF ((INSERTING OR UPDATING) AND NEW." + c + " IS DISTINCT FROM OWN) THEN EXCEPTION TARVO_OWN_ROWS; ";
-  body += "IF ((UPDATING OR DELETING) AND OLD." + c + " IS DISTINCT FROM OWN) THEN EXCEPTION TARVO_OWN_ROWS; ";
+  body += "IF ((INSERTING OR UPDATING) AND " + own("NEW.") + ") THEN EXCEPTION TARVO_OWN_ROWS; ";
+  body += "IF ((UPDATING OR DELETING) AND " + own("OLD.") + ") THEN EXCEPTION TARVO_OWN_ROWS; ";
+  return body + "END END";
+}
+
+// Firebird: a message is added by its sender alone and never changed or
+// deleted by a user; a status row is added by its message's sender and
+// changed by its own party, in the state columns only.
+std::string MessageTrigger(const TTableEntry& AEntry, const std::vector<std::string>& AColumns) {
+  const TMessageTables t = MessageTables();
+  auto isOwn = [](const std::string& ACode) { return ACode + " = OWN"; };
+  std::string body = "CREATE OR ALTER TRIGGER " + OwnTriggerName(AEntry.Name) + " FOR " + AEntry.Name +
+                     " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS DECLARE OWN INTEGER; BEGIN "
+                     "IF (CURRENT_USER STARTING WITH 'TARVO_U' AND CURRENT_ROLE IS DISTINCT FROM 'TARVO_R_ADMIN') "
+                     "THEN BEGIN OWN = CAST(SUBSTRING(CURRENT_USER FROM 8) AS INTEGER); ";
+  if (AEntry.Class == TTableClass::Message) {
+    body += "IF (INSERTING AND (" + SentByUser(AEntry, false, "NEW.", isOwn) +
+            ") IS NOT TRUE) THEN EXCEPTION TARVO_OWN_ROWS; IF (UPDATING OR DELETING) THEN EXCEPTION TARVO_OWN_ROWS; ";
+  } else {
+    std::string fixed;
+    for (const std::string& c : AColumns)
+      if (std::none_of(AEntry.OwnColumns.begin(), AEntry.OwnColumns.end(), [&](const char* o) { return c == o; }))
+        fixed += " OR NEW." + c + " IS DISTINCT FROM OLD." + c;
+    // (a variable inside a statement is named with a colon)
+    body += "IF (INSERTING AND NOT EXISTS (SELECT 1 FROM " + std::string(t.Messages->Name) + " m WHERE m.ID = NEW." +
+            AEntry.MessageOf + " AND " +
+            SentByUser(*t.Messages, false, "m.", [](const std::string& ACode) { return ACode + " = :OWN"; }) +
+            ")) THEN EXCEPTION TARVO_OWN_ROWS; IF (UPDATING AND ((" + OwnStatus(AEntry, false, "OLD.", isOwn) +
+            ") IS NOT TRUE" + fixed + ")) THEN EXCEPTION TARVO_OWN_ROWS; IF (DELETING) THEN EXCEPTION TARVO_OWN_ROWS; ";
+  }
   return body + "END END";
 }
 
@@ -1156,7 +1356,7 @@ std::string CorrespondenceTrigger(const TTableEntry& AEntry, const std::vector<s
   for (const std::string& c : AColumns)
     if (std::none_of(AEntry.OwnColumns.begin(), AEntry.OwnColumns.end(), [&](const char* o) { return c == o; }))
       fixed += " OR NEW." + c + " IS DISTINCT FROM OLD." + c;
-  return "CREATE OR ALTER TRIGGER TARVO_OWN_" + std::string(AEntry.Name) + " FOR " + AEntry.Name +
+  return "CREATE OR ALTER TRIGGER " + OwnTriggerName(AEntry.Name) + " FOR " + AEntry.Name +
          " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS DECLARE OWN INTEGER; BEGIN "
          "IF (CURRENT_USER STARTING WITH 'TARVO_U' AND CURRENT_ROLE IS DISTINCT FROM 'TARVO_R_ADMIN') THEN BEGIN "
          "OWN = CAST(SUBSTRING(CURRENT_USER FROM 8) AS INTEGER); "
@@ -1181,12 +1381,19 @@ std::string FirebirdRightsTrigger(const TTableEntry& AEntry, const std::vector<s
   };
   auto governed = [&](const char* ARecord) -> std::string {
     if (!AEntry.Governor.Column) return {};
+    // (the shared view of the governing table holds its rows to those the
+    // user reads)
+    if (AEntry.Governor.WritesWhenRead)
+      return " OR NOT " + GovernedRows(AEntry, false, std::string(ARecord) + ".", OwnRowsView(AEntry.Governor.Table),
+                                       std::nullopt, "");
     return " OR NOT " + GovernedRows(AEntry, false, std::string(ARecord) + ".", AEntry.Governor.Table, AGoverning, "");
   };
-  return "CREATE OR ALTER TRIGGER " + FirebirdRightsTriggerName(table) + " FOR " + table +
-         " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS BEGIN "
-         "IF (CURRENT_USER STARTING WITH 'TARVO_U' AND CURRENT_ROLE IS DISTINCT FROM 'TARVO_R_ADMIN') THEN BEGIN "
-         "IF (UPDATING OR DELETING) THEN IF ((SELECT OK FROM TARVO_RIGHTS(" + args("OLD", "IIF(UPDATING, 2, 4)") +
+  const std::string head = "CREATE OR ALTER TRIGGER " + FirebirdRightsTriggerName(table) + " FOR " + table +
+                           " ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 32000 AS BEGIN "
+                           "IF (CURRENT_USER STARTING WITH 'TARVO_U' AND CURRENT_ROLE IS DISTINCT FROM 'TARVO_R_ADMIN') "
+                           "THEN BEGIN ";
+  if (AEntry.ServerWrites) return head + "EXCEPTION TARVO_DATA_RIGHTS; END END";
+  return head + "IF (UPDATING OR DELETING) THEN IF ((SELECT OK FROM TARVO_RIGHTS(" + args("OLD", "IIF(UPDATING, 2, 4)") +
          ")) IS DISTINCT FROM 1" + governed("OLD") + ") THEN EXCEPTION TARVO_DATA_RIGHTS; "
          "IF (INSERTING OR UPDATING) THEN IF ((SELECT OK FROM TARVO_RIGHTS(" + args("NEW", "IIF(INSERTING, 3, 2)") +
          ")) IS DISTINCT FROM 1" + governed("NEW") + ") THEN EXCEPTION TARVO_DATA_RIGHTS; END END";
@@ -1263,23 +1470,29 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
     return Column(ADb, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?",
                   {TParam::Text(ATable)});
   };
+  // (no cast, which would fail for another user)
+  auto sessionUser = [](const std::string& ACode) { return "'TARVO_U' || " + ACode + " = CURRENT_USER"; };
   for (const TTableEntry& e : Tables()) {
     if (!e.ThroughView) continue;
     const std::vector<std::string> columns = columnsOf(e.Name);
     if (columns.empty()) continue;  // a table of a part not built
     std::string select = "SELECT * FROM " + std::string(e.Name) + " WHERE ";
     if (e.Class == TTableClass::RightsGoverned) {
-      select += "(SELECT OK FROM TARVO_RIGHTS(" + RightsArguments(e.Name, "1", columns, "", false) + ")) = 1";
+      select += e.ServerWrites ? "1 = 1"
+                               : "(SELECT OK FROM TARVO_RIGHTS(" + RightsArguments(e.Name, "1", columns, "", false) + ")) = 1";
       if (e.Governor.Column)
         select += " AND " + GovernedRows(e, false, std::string(e.Name) + ".", OwnRowsView(e.Governor.Table), std::nullopt, "");
     } else if (e.Class == TTableClass::Correspondence) {
-      select += CorrespondenceRows(e, false, "", [](const std::string& ACode) {
-                  return "'TARVO_U' || " + ACode + " = CURRENT_USER";
-                }).Read;
+      select += CorrespondenceRows(e, false, "", sessionUser).Read;
+    } else if (e.Class == TTableClass::Message || e.Class == TTableClass::MessageStatus) {
+      const TMessageTables t = MessageTables();
+      if (columnsOf(t.Messages->Name).empty() || columnsOf(t.Statuses->Name).empty()) continue;
+      const std::string key = std::string(e.Name) + "." + (e.Class == TTableClass::Message ? "ID" : e.MessageOf);
+      select += MessageParty(t, false, key, sessionUser);
     } else {
       const std::string owner = e.Owner;
-      select += (e.Common ? owner + " = " + e.Common + " OR " : std::string()) + "'TARVO_U' || " + owner +
-                " = CURRENT_USER";
+      select += (e.Common ? owner + " = " + e.Common + " OR " : std::string()) +
+                OwnRowCondition(e, false, "", sessionUser);
     }
     // A view as it should be is left alone: the users' sessions may be
     // using it.
@@ -1291,6 +1504,9 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
       ADb.ExecuteDdl("CREATE OR ALTER VIEW " + view + " AS " + select);
     if (e.Class == TTableClass::RightsGoverned) ADb.ExecuteDdl("GRANT EXECUTE ON PROCEDURE TARVO_RIGHTS TO VIEW " + view);
     if (e.Governor.Column) ADb.ExecuteDdl("GRANT SELECT ON " + OwnRowsView(e.Governor.Table) + " TO VIEW " + view);
+    if (e.Class == TTableClass::Message || e.Class == TTableClass::MessageStatus)
+      for (const TTableEntry* m : {MessageTables().Messages, MessageTables().Statuses})
+        ADb.ExecuteDdl("GRANT SELECT ON " + std::string(m->Name) + " TO VIEW " + view);
     revoke(e.Name, "SUD");
   }
   const TResult rels = ADb.Execute(
@@ -1308,17 +1524,25 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
       revoke(name, isTable ? "SUD" : "SIUD");
       continue;
     }
+    const bool message = cls == TTableClass::Message || cls == TTableClass::MessageStatus;
     if (e && e->ThroughView) {
-      ADb.ExecuteDdl("GRANT INSERT ON " + table + " TO " + client);
+      if (!e->ServerWrites) ADb.ExecuteDdl("GRANT INSERT ON " + table + " TO " + client);
+      else revoke(name, "I");
       const std::vector<std::string> governing =
           e->Governor.Column ? columnsOf(e->Governor.Table) : std::vector<std::string>{};
       ADb.ExecuteDdl(cls == TTableClass::OwnRows          ? OwnRowsTrigger(*e)
                      : cls == TTableClass::Correspondence ? CorrespondenceTrigger(*e, columnsOf(name))
+                     : message                            ? MessageTrigger(*e, columnsOf(name))
                                                           : FirebirdRightsTrigger(*e, columnsOf(name), governing));
       // The trigger reads the governing records, which the users' role
-      // reads only through their view.
+      // reads only through their view (or, where the rows are written when
+      // the record is read, the view itself).
       if (e->Governor.Column)
-        ADb.ExecuteDdl("GRANT SELECT ON " + std::string(e->Governor.Table) + " TO TRIGGER " + FirebirdRightsTriggerName(upper));
+        ADb.ExecuteDdl("GRANT SELECT ON " +
+                       (e->Governor.WritesWhenRead ? OwnRowsView(e->Governor.Table) : std::string(e->Governor.Table)) +
+                       " TO TRIGGER " + FirebirdRightsTriggerName(upper));
+      if (cls == TTableClass::MessageStatus)
+        ADb.ExecuteDdl("GRANT SELECT ON " + std::string(MessageTables().Messages->Name) + " TO TRIGGER " + OwnTriggerName(name));
       continue;
     }
     ADb.ExecuteDdl("GRANT SELECT ON " + table + " TO " + client);
@@ -1337,7 +1561,7 @@ void GrantFirebird(TDbSession& ADb, const TDbUsers& AUsers) {
 
 bool IsAdminTable(std::string_view AUpperName) {
   const TTableEntry* e = EntryOf(AUpperName);
-  return e && (e->Class == TTableClass::Administrative || e->Class == TTableClass::OwnRows);
+  return e && (e->Class == TTableClass::Administrative || (e->Class == TTableClass::OwnRows && !e->HeldByDatabase));
 }
 
 bool HasPasskey(std::string_view AUpperName) {

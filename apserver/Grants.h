@@ -98,8 +98,11 @@ TDbConfig UserDbConfig(TDbSession& AOwner, const TDbConfig& AOwnerConfig, const 
 
 // ---- Classes of the tables ----
 // Correspondence: copies of messages between two parties, which a user
-// reads when he is one of them (see the table of classes).
-enum class TTableClass { Ordinary, RightsGoverned, Administrative, OwnRows, Queue, AddOnly, Correspondence };
+// reads when he is one of them; Message and MessageStatus: the internal
+// messages and their parties' status rows (see the table of classes).
+enum class TTableClass {
+  Ordinary, RightsGoverned, Administrative, OwnRows, Queue, AddOnly, Correspondence, Message, MessageStatus
+};
 // The class of a table (upper-case name).
 TTableClass ClassOfTable(const std::string& AUpperName);
 // Whether a column (both upper case) is one no user but an administrator reads.

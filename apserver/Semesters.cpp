@@ -731,7 +731,7 @@ TSession::TBody TSession::RegistrationList(const std::string& ABody) {
     if (!generator) return {Err("B009:Błędne parametry generatora polecenia 30")};
   }
   const std::string select = "SELECT S.ID FROM E_STUDENTS S " + condition + " ORDER BY " + order;
-  if (auto refusal = CheckStatement(FState.Dialect(), select, GuardUser())) return {Err("B009:" + *refusal)};
+  if (auto refusal = GateSql(select)) return {Err("B009:" + *refusal)};
   TDbSession& db = StatementDb();
   return InTransaction(db, [&]() -> TBody {
     const TResult r = db.Execute(select);

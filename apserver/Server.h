@@ -269,6 +269,15 @@ private:
   bool OnlyReads(const TRequest& ARequest) const;
   // ---- end of the account check beside a page ----
   TGuardUser GuardUser();
+  // The gate's look at a statement the server writes with the client's text
+  // in it (a condition, an order, a field list), as at the client's own
+  // statements ("02"): its rules, and for a user who is no administrator
+  // the secret columns. A refusal text, or nullopt.
+  std::optional<std::string> GateSql(const std::string& ASql);
+  // Whether the session's user reaches a stored file (AChange: writes or
+  // deletes it): an administrator every one; a user those stored for him,
+  // and reads those stored for nobody. A refusal text, or nullopt.
+  std::optional<std::string> CheckStoredFile(const std::string& APath, bool AChange);
   // "33", "34", "63": the gate's check of a table and column named by the
   // client, and no secret column read but by an administrator.
   std::optional<std::string> CheckColumn(const std::string& ATable, const std::string& AColumn, bool AWrite);

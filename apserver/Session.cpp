@@ -577,6 +577,13 @@ TGuardUser TSession::GuardUser() {
           }};
 }
 
+std::optional<std::string> TSession::GateSql(const std::string& ASql) {
+  std::vector<TSqlToken> tokens;
+  auto refusal = CheckStatement(FState.Dialect(), ASql, GuardUser(), FAdmin ? nullptr : &tokens);
+  if (!refusal && !FAdmin) refusal = CheckSecretColumns(tokens);
+  return refusal;
+}
+
 std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t ARowLimit, const std::string& ASql,
                                    bool ACp1250, std::string* ADeflated) {
   auto encoded = [ACp1250](std::string AText) { return ACp1250 ? Utf8ToCp1250(AText) : AText; };
@@ -585,10 +592,7 @@ std::string TSession::RunStatement(const std::string& AStatementId, std::int64_t
   const std::size_t limit = ARowLimit > 0 ? static_cast<std::size_t>(ARowLimit) : 0;
   if (FLoggedIn && !FState.GateOff()) {
     // The secret columns are looked for in the tokens the gate read.
-    std::vector<TSqlToken> tokens;
-    auto refusal = CheckStatement(FState.Dialect(), sql, GuardUser(), FAdmin ? nullptr : &tokens);
-    if (!refusal && !FAdmin) refusal = CheckSecretColumns(tokens);
-    if (refusal)
+    if (auto refusal = GateSql(sql))
       return encoded("ERROR{#}B009:" + Clean(*refusal) + "{|}02{#}" + Clean(AStatementId) + "{#}" + Clean(sql) +
                      "{#}{|}");
   }
@@ -888,8 +892,18 @@ TSession::TBody TSession::Cache(const std::string& ABody) {
   return {Refuse("Nieznana operacja pamięci podręcznej: " + op)};
 }
 
+std::optional<std::string> TSession::CheckStoredFile(const std::string& APath, bool AChange) {
+  if (FAdmin) return std::nullopt;
+  const std::string& root = FState.Options().StorageRoot;
+  const auto owner = StoredFileOwner(root, APath);
+  if (owner && *owner == FUserCode) return std::nullopt;
+  if (!owner && (!AChange || !StoredFileExists(root, APath))) return std::nullopt;
+  return "Plik " + APath + " nie jest dostępny";
+}
+
 TSession::TBody TSession::LoadFile(const std::string& ABody) {
   std::string data;
+  if (auto refusal = CheckStoredFile(ABody, false)) return {"0{#}ERROR{#}B009:" + *refusal + "{#}", true};
   const std::string err = ReadStoredFile(FState.Options().StorageRoot, ABody, data);
   if (!err.empty()) return {"0{#}ERROR{#}B009:" + err + "{#}", true};
   return {data, true};
@@ -911,6 +925,7 @@ TSession::TBody TSession::SaveFile(const std::string& ABody) {
     const auto size = Integer(f[3]);
     if (!size || *size < 0) return {"OK{#}2{#}"};
     if (!StoredPathParts(path)) return {Refuse("Niedozwolona ścieżka pliku: " + path)};
+    if (auto refusal = CheckStoredFile(path, true)) return {Refuse(*refusal)};
     if (!FState.ClaimUpload(path, FId)) return {"OK{#}1{#}"};
     FFile = {true, false, static_cast<std::size_t>(*size), path, {}};
     return {"OK{#}0{#}"};
@@ -936,7 +951,8 @@ TSession::TBody TSession::SaveFile(const std::string& ABody) {
     TFileUpload up = std::move(FFile);
     FFile = {};
     FState.ReleaseUpload(up.Path, FId);
-    const std::string err = WriteStoredFile(root, up.Path, up.Data);
+    if (auto refusal = CheckStoredFile(up.Path, true)) return {Refuse(*refusal)};
+    const std::string err = WriteStoredFile(root, up.Path, up.Data, FUserCode);
     if (!err.empty()) return {Refuse("Nie zapisano pliku: " + err)};
     return {"OK{#}0{#}"};
   }
@@ -950,13 +966,15 @@ TSession::TBody TSession::ConvertFile(const std::string& ABody) {
   if (f.size() < 3) return {Refuse("Niepełne polecenie konwersji pliku")};
   if (f[2] != "polon") return {Refuse("Nieznany format konwersji: " + f[2])};
   const std::string& root = FState.Options().StorageRoot;
+  for (const auto& [path, change] : {std::pair<std::string, bool>{f[0], false}, {f[1], true}})
+    if (auto refusal = CheckStoredFile(path, change)) return {Refuse(*refusal)};
   std::string data;
   std::string err = ReadStoredFile(root, f[0], data);
   if (!err.empty()) return {Refuse("Nie odczytano pliku: " + err)};
   std::string csv;
   err = ConvertPolonReport(data, csv);
   if (!err.empty()) return {Refuse("Nie przekonwertowano pliku " + f[0] + ": " + err)};
-  err = WriteStoredFile(root, f[1], csv);
+  err = WriteStoredFile(root, f[1], csv, FUserCode);
   if (!err.empty()) return {Refuse("Nie zapisano pliku: " + err)};
   return {"OK{#}"};
 }
@@ -969,7 +987,8 @@ TSession::TBody TSession::DeleteFiles(const std::string& ABody) {
     if (end == std::string::npos) end = ABody.size();
     const std::string path = ABody.substr(start, end - start);
     if (!path.empty()) {
-      const std::string err = DeleteStoredFile(FState.Options().StorageRoot, path);
+      const auto refusal = CheckStoredFile(path, true);
+      const std::string err = refusal ? *refusal : DeleteStoredFile(FState.Options().StorageRoot, path);
       if (!err.empty()) failed += (failed.empty() ? "" : ", ") + path + " (" + err + ")";
     }
     start = end + 1;
@@ -1017,6 +1036,11 @@ TSession::TBody TSession::SendMail(const std::string& ABody) {
       const auto c2 = att.rfind(',');
       const auto c1 = c2 == std::string::npos || c2 == 0 ? std::string::npos : att.rfind(',', c2 - 1);
       if (c1 == std::string::npos) throw std::runtime_error("Niepoprawny opis załącznika: " + att);
+      // An attachment is a file of the store that the user reaches as his own.
+      const std::string stored = att.substr(c1 + 1, c2 - c1 - 1);
+      if (!StoredPathParts(stored) ||
+          (!FAdmin && (!StoredFileExists(FState.Options().StorageRoot, stored) || CheckStoredFile(stored, true))))
+        throw std::runtime_error("Niedozwolony załącznik: " + stored);
       db.Execute(Placeholders(d, "INSERT INTO AP_MAIL_ATT (MAIL_ID, DISPLAY_NAME, STORED_PATH, FILE_SIZE) VALUES (?, ?, ?, ?)"),
                  {TParam::Text(mid), TParam::Text(att.substr(0, c1)), TParam::Text(att.substr(c1 + 1, c2 - c1 - 1)),
                   TParam::Text(std::to_string(Integer(att.substr(c2 + 1)).value_or(0)))});

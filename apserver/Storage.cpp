@@ -43,6 +43,19 @@ std::string OpenParent(const std::string& ARoot, const std::vector<std::string>&
   return {};
 }
 
+// Who stored each file: a file of the same path under this folder of the
+// root, which no stored path names.
+const char* const kOwners = ".owners";
+
+std::vector<std::string> OwnerParts(std::vector<std::string> AParts) {
+  AParts.insert(AParts.begin(), kOwners);
+  return AParts;
+}
+
+std::string ReadParts(const std::string& ARoot, const std::vector<std::string>& AParts, std::string& AData);
+std::string WriteParts(const std::string& ARoot, const std::vector<std::string>& AParts, const std::string& AData);
+std::string DeleteParts(const std::string& ARoot, const std::vector<std::string>& AParts);
+
 }  // namespace
 
 std::optional<std::vector<std::string>> StoredPathParts(const std::string& APath) {
@@ -66,12 +79,57 @@ std::optional<std::vector<std::string>> StoredPathParts(const std::string& APath
     }
   }
   if (!flush()) return std::nullopt;
+  if (parts[0] == kOwners) return std::nullopt;
   return parts;
 }
 
 std::string ReadStoredFile(const std::string& ARoot, const std::string& APath, std::string& AData) {
   const auto parts = StoredPathParts(APath);
   if (!parts) return "path is refused";
+  return ReadParts(ARoot, *parts, AData);
+}
+
+std::string WriteStoredFile(const std::string& ARoot, const std::string& APath, const std::string& AData,
+                            std::optional<long long> AOwner) {
+  const auto parts = StoredPathParts(APath);
+  if (!parts) return "path is refused";
+  // The owner goes first: a file is never there without its owner.
+  if (AOwner)
+    if (auto e = WriteParts(ARoot, OwnerParts(*parts), std::to_string(*AOwner)); !e.empty()) return e;
+  return WriteParts(ARoot, *parts, AData);
+}
+
+std::string DeleteStoredFile(const std::string& ARoot, const std::string& APath) {
+  const auto parts = StoredPathParts(APath);
+  if (!parts) return "path is refused";
+  if (auto e = DeleteParts(ARoot, *parts); !e.empty()) return e;
+  DeleteParts(ARoot, OwnerParts(*parts));
+  return {};
+}
+
+std::optional<long long> StoredFileOwner(const std::string& ARoot, const std::string& APath) {
+  const auto parts = StoredPathParts(APath);
+  if (!parts) return std::nullopt;
+  std::string owner;
+  if (!ReadParts(ARoot, OwnerParts(*parts), owner).empty() || owner.empty() || owner.size() > 18) return std::nullopt;
+  for (char c : owner)
+    if (c < '0' || c > '9') return std::nullopt;
+  return std::stoll(owner);
+}
+
+bool StoredFileExists(const std::string& ARoot, const std::string& APath) {
+  const auto parts = StoredPathParts(APath);
+  if (!parts) return false;
+  TFd dir;
+  if (!OpenParent(ARoot, *parts, false, dir).empty()) return false;
+  struct stat st {};
+  return fstatat(dir.Fd, parts->back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+namespace {
+
+std::string ReadParts(const std::string& ARoot, const std::vector<std::string>& AParts, std::string& AData) {
+  const auto* parts = &AParts;
   TFd dir;
   if (auto e = OpenParent(ARoot, *parts, false, dir); !e.empty()) return e;
   TFd f(openat(dir.Fd, parts->back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -86,9 +144,8 @@ std::string ReadStoredFile(const std::string& ARoot, const std::string& APath, s
   return {};
 }
 
-std::string WriteStoredFile(const std::string& ARoot, const std::string& APath, const std::string& AData) {
-  const auto parts = StoredPathParts(APath);
-  if (!parts) return "path is refused";
+std::string WriteParts(const std::string& ARoot, const std::vector<std::string>& AParts, const std::string& AData) {
+  const auto* parts = &AParts;
   TFd dir;
   if (auto e = OpenParent(ARoot, *parts, true, dir); !e.empty()) return e;
   struct stat st {};
@@ -114,9 +171,8 @@ std::string WriteStoredFile(const std::string& ARoot, const std::string& APath, 
   return {};
 }
 
-std::string DeleteStoredFile(const std::string& ARoot, const std::string& APath) {
-  const auto parts = StoredPathParts(APath);
-  if (!parts) return "path is refused";
+std::string DeleteParts(const std::string& ARoot, const std::vector<std::string>& AParts) {
+  const auto* parts = &AParts;
   TFd dir;
   if (auto e = OpenParent(ARoot, *parts, false, dir); !e.empty()) return e;
   struct stat st {};
@@ -125,5 +181,7 @@ std::string DeleteStoredFile(const std::string& ARoot, const std::string& APath)
   if (unlinkat(dir.Fd, parts->back().c_str(), 0) != 0) return "cannot delete the file";
   return {};
 }
+
+}  // namespace
 
 }  // namespace apserver

@@ -750,9 +750,11 @@ bool SplitUpdate(const TStatement& S, TUpdateParts& AOut) {
   const int set = i + 1;
   const int where = S.FindTop(set, "WHERE");
   if (where < 0) return false;
-  // UPDATE ... FROM joins rows the probe would not see.
+  // UPDATE ... FROM joins rows the probe would not see. Its FROM stands
+  // before the WHERE; one after it belongs to the condition ("IS DISTINCT
+  // FROM").
   const int from = S.FindTop(set, "FROM");
-  if (from >= 0) return false;
+  if (from >= 0 && from < where) return false;
   int stop = S.FindTop(where, "RETURNING");
   if (stop < 0) stop = S.Size();
   if (S.Sym(stop - 1, u';')) --stop;
@@ -787,6 +789,12 @@ TCheckAccessRights TDBAccessCUBE::CheckUPDATE(const QString& ASQL, QString& outM
       return TCheckAccessRights::carErrorMsg;
     TStatement s(ASQL);
     TUpdateParts u;
+    // The table named by any message, the statement's shape refused or not.
+    {
+      int end = 0;
+      int at = s.Word(1, "ONLY") ? 2 : 1;
+      if (s.QualifiedName(at, outMessage, end)) outMessage = outMessage.trimmed();
+    }
     if (!SplitUpdate(s, u)) {
       MsgError(QStringLiteral("Błędna postać polecenia UPDATE lub brak sekcji WHERE!||") + ASQL);
       return TCheckAccessRights::carErrorMsg;
@@ -866,6 +874,7 @@ TCheckAccessRights TDBAccessCUBE::CheckDELETE(const QString& ASQL, QString& outM
       MsgError(QStringLiteral("Błędna postać polecenia DELETE!||") + ASQL);
       return TCheckAccessRights::carErrorMsg;
     }
+    outMessage = table;
     const QString tableText = s.Slice(i, end);
     i = end;
     const QString alias = AliasAt(s, i);
@@ -1373,7 +1382,7 @@ QString TDBAccessCUBE::ApplyRights(const QString& ASQL) {
           break;
         }
         case TCheckAccessRights::carErrorMsg:
-          MsgWarning(QStringLiteral("Błąd ogólny podczas sprawdzania uprawnień do edycji dla tabeli %1").arg(message));
+          MsgWarning(QStringLiteral("Błąd ogólny podczas sprawdzania uprawnień do edycji dla tabeli %1").arg(tableOf(u'%')));
           break;
         default: break;
       }
@@ -1401,7 +1410,7 @@ QString TDBAccessCUBE::ApplyRights(const QString& ASQL) {
                          AV_ValueGood);
         break;
       case TCheckAccessRights::carErrorMsg:
-        MsgWarning(QStringLiteral("Błąd ogólny podczas sprawdzania uprawnień do kasowania dla tabeli %1").arg(message));
+        MsgWarning(QStringLiteral("Błąd ogólny podczas sprawdzania uprawnień do kasowania dla tabeli %1").arg(tableOf(u'%')));
         break;
       default: break;
     }

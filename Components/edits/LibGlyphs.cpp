@@ -50,6 +50,15 @@ const TGlyphIcon GlyphIcons[] = {
     {"btnTileVert", "view-split-left-right"},
     // The teacher list's picture, on the buttons that open a teacher's data.
     {"GLYPH_TEACHERS", "im-user"},
+    // The recruitment list's quick edits and messages.
+    {"btnQuickEditPoints", "accessories-calculator"},
+    {"btnQuickEditAccepted", "dialog-ok-apply"},
+    {"btnQuickEditAlbum", "view-certificate"},
+    {"btnQuickEditResign", "edit-delete-remove"},
+    {"btnQuickEditREM", "edit-comment"},
+    {"btnEmails", "mail-send"},
+    {"btnInternalMessages", "mail-message-new"},
+    {"btnSMS", "smartphone"},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "charges/ledger/Charge.Captioned.h"
 #include "charges/ledger/Charge.History.UpdateSQL.h"
+#include "charges/ledger/Charge.History.h"
 #include "charges/ledger/taChargesChargeAE.h"
 #include "charges/ledger/taChargesMainList.h"
 #include "charges/ledger/taChrgDocumentData.h"
@@ -678,11 +679,27 @@ bool TfrmChrgPaymentsDetails::DoDispose(TChargeAmount AAmount) {
     else
       paidOn = dates.front().value(0).trimmed().left(10);
   }
-  ChargeUpdateSQL().Put(QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_PAYED + ") + AAmount.SQL4(), true);
-  ChargeUpdateSQL().Put(QStringLiteral("PAYED"), paidInFull);
-  if (paidOn.isEmpty()) ChargeUpdateSQL().PutNull(QStringLiteral("DATE_PAYMENT"));
-  else ChargeUpdateSQL().PutDate_Str(QStringLiteral("DATE_PAYMENT"), paidOn);
-  if (!ChargeUpdateSQL().Update(int(charge)) || !SQL::Commit()) return false;
+  // The charge's side holds only while the charge still owes what was read
+  // above: a disposition of another workstation since then writes nothing
+  // here, and the whole disposition goes back.
+  if (!TChargeHistory::GetInstance().SaveByID(int(charge))) return false;
+  TUpdateInsertSQL paid;
+  paid.Put(QStringLiteral("AMOUNT_PAYED"), QStringLiteral("AMOUNT_PAYED + ") + AAmount.SQL4(), true);
+  paid.Put(QStringLiteral("PAYED"), paidInFull);
+  if (paidOn.isEmpty()) paid.PutNull(QStringLiteral("DATE_PAYMENT"));
+  else paid.PutDate_Str(QStringLiteral("DATE_PAYMENT"), paidOn);
+  const int charged = paid.UpdateCount(
+      QStringLiteral("C_DETAILS"),
+      QStringLiteral("ID = %1 AND (AMOUNT_TOTAL - COALESCE(AMOUNT_PAYED, 0)) = %2").arg(charge).arg(rest.SQL4()),
+      tfWithFooter);
+  if (charged < 0) return false;
+  if (charged == 0) {
+    SQL::RollBack();
+    rollback.dismiss();
+    ChangedElsewhere();
+    return false;
+  }
+  if (!SQL::Commit()) return false;
   rollback.dismiss();
   RefreshAll();
   return true;

@@ -246,7 +246,13 @@ void TfrmEnrCandidateAE::BuildAdministration() {
   eScoreAdd = b.Edit(pAdminPoints, "eScoreAdd", "Punkty dodatkowe :", 8, 56, 270, 10, 135);
   eScoreTotal = b.Edit(pAdminPoints, "eScoreTotal", "Suma punktów :", 8, 82, 270, 10, 135);
   for (TLigEdit* e : {eScoreIView, eScoreAdd, eScoreTotal}) e->SetDataType(edtFloatPositive);
-  for (TLigEdit* e : {eScoreIView, eScoreAdd}) e->OnChange = [this](TObject*) { eScoreIViewChange(); };
+  // Typed points are a change of the record even when the total, typed by
+  // hand, is not recomputed from them.
+  for (TLigEdit* e : {eScoreIView, eScoreAdd})
+    e->OnChange = [this](TObject*) {
+      eScoreIViewChange();
+      if (!FbCreating) AnyInputChanged();
+    };
   eScoreTotal->OnChange = [this](TObject*) { eScoreTotalChange(); };
   lCalcMethod = b.Label(pAdminPoints, "lCalcMethod", "Liczona automatycznie", 8, 112, 270);
   btnRecountPoints = b.Button(pAdminPoints, "btnRecountPoints", "Oblicz", 8, 136, 80, [this] { btnCountTotalVQZClick(); },

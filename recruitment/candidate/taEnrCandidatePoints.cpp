@@ -170,7 +170,13 @@ void TfrmEnrCandidateAE::ogRecrPointsAfterCellChange() {
 
 void TfrmEnrCandidateAE::ReCountPoints(bool AForceRecount) {
   if (FbBlockCounting && !AForceRecount) return;
-  FTotalPoints = PointsNumber(CountCandidatePoints(WhoID), 0);
+  // A count that failed (no script for the study, a script error: the
+  // scoring has told the user why) changed nothing in the database; the
+  // points shown stay as they were rather than turning into 0.
+  const QString counted = CountCandidatePoints(WhoID);
+  FbBlockCounting = true;
+  if (counted.trimmed().isEmpty()) return;
+  FTotalPoints = PointsNumber(counted, 0);
   static const char* const scoreColumns[] = {"ENR_SCORE_TOTAL", "ENR_SCORE_MARKS",  "VQZ_POINTS_PREF",  "POINTS_MANUAL",
                                              "VQZ_POINTS_EXAM1", "VQZ_POINTS_EXAM2", "VQZ_POINTS_EMPLOY"};
   QStringList names;

@@ -1,6 +1,7 @@
 #include "recruitment/config/taEnrConfig.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <memory>
 
 #include "Components/controls/LibGeneral.h"
@@ -140,6 +141,10 @@ void TfrmEnrConfig::AfterConstruction() {
   btnClose = PlaceControl<TLigBitBtn>(this, this, "btnClose", 510, 514, 120, 31);
   btnClose->SetCaption(QStringLiteral("Zamknij"));
   btnSave->OnClick = [this](TObject*) { btnSaveClick(); };
+  btnSave->SetEnabled(false);
+  for (TLigCheckBox* c : {chbExportDuplicates, chbImportDuplicates}) c->OnClick = [this](TObject*) { ConfigChanged(); };
+  for (TLigEdit* e : {static_cast<TLigEdit*>(def_date), static_cast<TLigEdit*>(def_time)})
+    e->OnChange = [this](TObject*) { ConfigChanged(); };
   btnClose->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
   pcMain->SetActivePage(tsExportCSV);
 }
@@ -287,6 +292,11 @@ void TfrmEnrConfig::DoShow() {
 }
 
 void TfrmEnrConfig::FormShow() {
+  // What the window shows once read is what "Zapisz" compares with.
+  auto shown = qScopeGuard([this] {
+    FShownConfig = ConfigSetText();
+    ConfigChanged();
+  });
   const std::vector<TEnrExchangeField>& fields = EnrExchangeFields();
   for (TLigStringGrid* g : {sgExportDBF, sgImportDBF}) {
     g->SetCells(0, 0, QStringLiteral("Opis"));
@@ -349,19 +359,26 @@ void TfrmEnrConfig::FormShow() {
   ReadButtonHours(row.value(6));
 }
 
-bool TfrmEnrConfig::SaveConfig() {
+QString TfrmEnrConfig::ConfigSetText() const {
   QStringList imp, exp;
   for (int r = 0; r <= kRows; ++r) {
     imp << sgImportDBF->Cells(2, r);
     exp << sgExportDBF->Cells(2, r);
   }
   const QString hour = FormatDateTime(QStringLiteral("yyyy-mm-dd "), def_date->Date()) + def_time->IBTime();
-  const QString set =
-      QStringLiteral("EXPORT_DBF_DUPL=%1, IMPORT_DBF_DUPL=%2, IMPORT_DBF=%3, EXPORT_DBF=%4, EXPORT_CSV=%5, INTERVIEW_HOUR=%6, "
+  return QStringLiteral("EXPORT_DBF_DUPL=%1, IMPORT_DBF_DUPL=%2, IMPORT_DBF=%3, EXPORT_DBF=%4, EXPORT_CSV=%5, INTERVIEW_HOUR=%6, "
                      "BUTTON_HOURS=%7")
           .arg(Quoted(chbExportDuplicates->Checked() ? Bool2Char(true) : Bool2Char(false)),
                Quoted(chbImportDuplicates->Checked() ? Bool2Char(true) : Bool2Char(false)), Quoted(EnrCommaText(imp)),
                Quoted(EnrCommaText(exp)), Quoted(EnrCommaText(CsvEntries())), Quoted(hour), Quoted(ButtonHours()));
+}
+
+void TfrmEnrConfig::ConfigChanged() {
+  if (btnSave) btnSave->SetEnabled(ConfigSetText() != FShownConfig);
+}
+
+bool TfrmEnrConfig::SaveConfig() {
+  const QString set = ConfigSetText();
   if (UPDATE(QStringLiteral("G_USERS"), set, QStringLiteral("CODE='%1'").arg(UserCode()))) return true;
   MsgError(QStringLiteral("Błąd podczas zapisu konfiguracji eksportu i importu!"));
   return false;
@@ -377,6 +394,7 @@ void TfrmEnrConfig::btnSaveClick() {
 void TfrmEnrConfig::ResetDbfFields(TLigStringGrid* AGrid) {
   const std::vector<TEnrExchangeField>& fields = EnrExchangeFields();
   for (int r = 1; r <= kRows; ++r) AGrid->SetCells(2, r, QString::fromLatin1(fields[std::size_t(r - 1)].DbfField));
+  ConfigChanged();
 }
 
 bool TfrmEnrConfig::SaveDbfFieldsToFile(TLigStringGrid* AGrid, const QString& AFileName) {
@@ -389,6 +407,7 @@ bool TfrmEnrConfig::LoadDbfFieldsFromFile(TLigStringGrid* AGrid, const QString& 
   QStringList lines;
   if (!ReadListFile(AFileName, lines)) return false;
   for (int r = 0; r < lines.size() && r <= kRows; ++r) AGrid->SetCells(2, r, lines[r]);
+  ConfigChanged();
   return true;
 }
 
@@ -401,6 +420,7 @@ void TfrmEnrConfig::EditImportField() {
                             QString(), shown, results))
     return;
   sgImportDBF->SetCells(2, row, results.section(QStringLiteral("||"), 0, 0).trimmed());
+  ConfigChanged();
 }
 
 void TfrmEnrConfig::ExportCsvClick(int ACol, int ARow) {
@@ -416,12 +436,14 @@ void TfrmEnrConfig::ExportCsvClick(int ACol, int ARow) {
     return;
   }
   sgExportCSV->Invalidate();
+  ConfigChanged();
 }
 
 void TfrmEnrConfig::ToggleExportedFields() {
   const QString to = sgExportCSV->Cells(2, 1) == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
   for (int r = 1; r <= kRows; ++r) sgExportCSV->SetCells(2, r, to);
   sgExportCSV->Invalidate();
+  ConfigChanged();
 }
 
 QStringList TfrmEnrConfig::CsvEntries() const {
@@ -446,6 +468,7 @@ bool TfrmEnrConfig::ApplyCsvEntries(const QStringList& AEntries) {
     sgExportCSV->SetCells(3, i, e.section(u';', 1).left(255));
   }
   sgExportCSV->Invalidate();
+  ConfigChanged();
   return true;
 }
 
@@ -485,6 +508,7 @@ void TfrmEnrConfig::AddClick() {
   ButtonAdd();
   RelabelButtons();
   Sub->SetEnabled(true);
+  ConfigChanged();
 }
 
 void TfrmEnrConfig::ButtonAdd() {
@@ -514,6 +538,7 @@ void TfrmEnrConfig::SubClick() {
   RelabelButtons();
   Sub->SetEnabled(!FHourTime.isEmpty());
   FitShortcutPanel();
+  ConfigChanged();
 }
 
 void TfrmEnrConfig::RelabelButtons() {

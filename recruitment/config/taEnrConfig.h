@@ -51,6 +51,10 @@ public:
   // when the server refused it.
   bool SaveConfig();
   void btnSaveClick();
+  // The assignments the save writes, from what the window shows now.
+  QString ConfigSetText() const;
+  // "Zapisz" is enabled while the window shows something else than it read.
+  void ConfigChanged();
 
   void ResetDbfFields(TLigStringGrid* AGrid);
   bool SaveDbfFieldsToFile(TLigStringGrid* AGrid, const QString& AFileName);
@@ -102,6 +106,7 @@ private:
 
   QList<int> FHourTime;
   std::vector<TLigSpeedButton*> FHourBtns;
+  QString FShownConfig;
 };
 
 // The window from the main menu: shown modally and freed.

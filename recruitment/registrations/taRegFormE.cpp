@@ -899,11 +899,11 @@ bool TfrmRegFormE::Save() {
   TDbRecord& r = *FEnrRecord;
   // 1.
   if (!SQL::BeginTransaction()) return false;
-  // 1.1
-  if (eFolderNo->Text().trimmed().isEmpty()) eFolderNo->SetText(QStringLiteral("0"));
+  // 1.1 A registration without a folder number keeps none (no "0" made up).
   const QString folder = eFolderNo->Text().trimmed();
   // 1.2
-  if (TASettings() && TASettings()->iRecrType() == 6 && folder != QLatin1String("0") && RegFolderNumberTaken(WhoID, folder)) {
+  if (TASettings() && TASettings()->iRecrType() == 6 && !folder.isEmpty() && folder != QLatin1String("0") &&
+      RegFolderNumberTaken(WhoID, folder)) {
     MsgWarning(QStringLiteral("Wpisany numer teczki już istnieje (być może został zajęty na innym stanowisku)!||Prosze wygenerować "
                               "nowy."));
     SQL::Commit();
@@ -917,7 +917,7 @@ bool TfrmRegFormE::Save() {
   r.SetValue(QStringLiteral("DELETED"), Bool2Char(chbDeleted->Checked()));
   r.SetValue(QStringLiteral("TO_PAY"), SQLFloat(2, toPay));
   r.SetValue(QStringLiteral("PAID"), SQLFloat(2, paid));
-  r.SetValue(QStringLiteral("ENR_FOLDER_NO"), folder);
+  r.SetValue(QStringLiteral("ENR_FOLDER_NO"), folder.isEmpty() ? QStringLiteral("NULL") : folder);
   r.SetValue(QStringLiteral("SEQ"), QString::number(eSeq->Text().trimmed().toInt()));
   if (paid >= toPay) r.SetValue(QStringLiteral("SELF_CONFIRM_PAY"), Bool2Char(false));
   const QString date = dpEnrDate->IBDate();

@@ -7,6 +7,7 @@
 #include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LibGlyphs.h"
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigCheckBox.h"
 #include "Components/edits/LigEdit.h"
@@ -630,8 +631,8 @@ void TfrmEnrollment::BuildNavigator() {
     AButton->SetShowHint(true);
     left += AWidth + 4;
   };
-  button(btnEnrOptions, "btnEnrOptions", "Funkcje modułu rekrutacji", "Funkcje modułu rekrutacji", 90);
-  button(btnStats, "btnStats", "Funkcje statystyczne", "Funkcje statystyczne", 90);
+  button(btnEnrOptions, "btnEnrOptions", "Funkcje modułu rekrutacji", "Funkcje modułu rekrutacji", 176);
+  button(btnStats, "btnStats", "Funkcje statystyczne", "Funkcje statystyczne", 146);
   button(btnQuickEditPoints, "btnQuickEditPoints", "", "Szybka edycja punktów i ocen", 31);
   button(btnQuickEditAccepted, "btnQuickEditAccepted", "", "Szybka edycja przyjętych kandydatów", 31);
   button(btnQuickEditAlbum, "btnQuickEditAlbum", "", "Szybka edycja numerów albumów", 31);
@@ -640,6 +641,10 @@ void TfrmEnrollment::BuildNavigator() {
   button(btnEmails, "btnEmails", "", "Wyślij wiadomości do zaznaczonych", 31);
   button(btnInternalMessages, "btnInternalMessages", "", "Wyślij wiadomości do zaznaczonych", 31);
   button(btnSMS, "btnSMS", "", "", 31);
+  // The small buttons show their pictures (the names of the program's glyph table).
+  for (TLigBitBtn* b : {btnQuickEditPoints, btnQuickEditAccepted, btnQuickEditAlbum, btnQuickEditResign, btnQuickEditREM,
+                        btnEmails, btnInternalMessages, btnSMS})
+    b->SetGlyph(NamedGlyph(b->Name(), 16));
   // The quick edits and the messages come with their own windows.
   for (TLigBitBtn* b : {btnQuickEditPoints, btnQuickEditAccepted, btnQuickEditAlbum, btnQuickEditResign, btnQuickEditREM,
                         btnEmails, btnInternalMessages})

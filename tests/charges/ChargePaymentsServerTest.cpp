@@ -334,6 +334,30 @@ TEST_P(ChargePaymentsServerTest, MoneyTakenOnAnotherWorkstationIsNotDisposedTwic
   EXPECT_EQ(Number("SELECT AMOUNT_PAYED FROM C_DETAILS WHERE ID = " + other), 50.0);
 }
 
+// Another workstation paid 50.00 of the charge after this window read what
+// the charge owes and before it wrote: the charge's side holds only while
+// the charge owes what was read, so the disposition writes nothing and the
+// charge is never paid beyond its amount.
+TEST_P(ChargePaymentsServerTest, AChargePaidElsewhereMeanwhileIsNotOverpaid) {
+  const QString charge = Liability(3, "80");
+  const QString position = Position(3, "80", "2026-11-08");
+  auto w = Window(3);
+  Choose(w.get(), charge, position);
+  ASSERT_EQ(w->MaxToDispose(), TChargeAmount::FromUnits(800000));
+  DirectOk("UPDATE C_DETAILS SET AMOUNT_PAYED = 50 WHERE ID = " + charge);
+  // (what the window read just before the other workstation's write)
+  for (const char* pattern : {"*AMOUNT_TOTAL, AMOUNT_PAYED*", "*amount_total, amount_payed*"})
+    Script(QStringLiteral("02"), QLatin1String(pattern), QStringLiteral("OK{#}80.0000{#}0.0000{#}{|}NONEXT{#}"), true);
+  Msgs->Clear();
+  EXPECT_FALSE(w->Dispose(TChargeAmount::FromUnits(800000)));
+  Server->Control("script-clear");
+  EXPECT_EQ(Msgs->Of("warning").size(), 1);
+  EXPECT_EQ(Number("SELECT USED FROM C_BANKREP_DET WHERE ID = " + position), 0.0);
+  EXPECT_EQ(Payments(charge), "0");
+  EXPECT_EQ(Number("SELECT AMOUNT_PAYED FROM C_DETAILS WHERE ID = " + charge), 50.0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM C_DETAILS_HISTORY WHERE C_DETAILS_ID = " + charge), 0.0);
+}
+
 // A failure inside the disposition leaves every row as it was.
 TEST_P(ChargePaymentsServerTest, AFailedStepOfADispositionRollsItAllBack) {
   const QString charge = Liability(0, "40");

@@ -30,6 +30,10 @@
 #include "recruitment/window/taEnrollment.h"
 #include "tests/recruitment/RecruitmentServerFixture.h"
 #include "tests/security/SearchBarCheck.h"
+#include "foundation/tools/Tools.Security.h"
+#include "security/taDBAccess.h"
+#include "security/taDBAccessDenied.h"
+#include "security/taUser.h"
 
 namespace {
 
@@ -258,6 +262,40 @@ TEST_P(AdmissionServerTest, MarkingWritesOnlyTheRowsItChanges) {
   EXPECT_TRUE(Value("CHANGE_TIME", "UNV = 2 AND ENR_CAND_NO = '910' AND ENR_RECR = 2").startsWith("2020-01-02"))
       << Value("CHANGE_TIME", "UNV = 2 AND ENR_CAND_NO = '910' AND ENR_RECR = 2").toStdString();
   EXPECT_FALSE(Value("CHANGE_TIME", "UNV = 2 AND ENR_CAND_NO = '905' AND ENR_RECR = 2").startsWith("2020-01-02"));
+}
+
+// The marking under the program's data rights, as the start-up installs them:
+// the administrator and an office account of the demo both get the threshold
+// admitted with no message, and every statement passes the rights check.
+TEST_P(AdmissionServerTest, MarkingPassesTheDataRightsCheckOfTheAdministratorAndAnOffice) {
+  InstallDataRights();
+  DataRightsSettings() = {[] { return QStringLiteral("20251"); }, [] { return QStringLiteral("20242"); },
+                          [t = True()] { return t; }};
+  auto removeRights = qScopeGuard([] {
+    DataRightsSettings() = {};
+    RemoveDataRights();
+  });
+  for (const char* login : {"", "DZIEKANAT"}) {
+    SCOPED_TRACE(*login ? login : "the fixture's administrator");
+    if (*login) {
+      const QString password = RandomPassword(16);
+      DirectOk(QStringLiteral("UPDATE G_USERS SET PASSKEY = '%1' WHERE LOGIN = '%2'").arg(MakePasswordKey(password), login));
+      ASSERT_TRUE(CurrentUser().DoLogin(login, password)) << Msgs->Boxes().join('\n').toStdString();
+    }
+    ASSERT_TRUE(DBAccessCUBE().Loaded());
+    DirectOk(QStringLiteral("UPDATE E_STUDENTS SET ENR_ACCEPTED = %1, IS_ENR_ACCEPTED = %1 WHERE UNV = 2 AND ENR_CAND_NO "
+                            "BETWEEN '901' AND '926'")
+                 .arg(False()));
+    Msgs->Clear();
+    ASSERT_TRUE(EnrMarkAdmitted(TenList, "ENR_SCORE_TOTAL", "80", true)) << Msgs->Boxes().join('\n').toStdString();
+    EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+    for (const char* n : {"908", "909", "910"}) {
+      EXPECT_EQ(Accepted(n), True()) << n;
+      EXPECT_EQ(Value("IS_ENR_ACCEPTED", QStringLiteral("UNV = 2 AND ENR_CAND_NO = '%1' AND ENR_RECR = 2").arg(n)), True()) << n;
+    }
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE " + TenList + " AND ENR_ACCEPTED = " + TrueLit()), "3");
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM E_STUDENTS WHERE " + TenList + " AND IS_ENR_ACCEPTED = " + TrueLit()), "3");
+  }
 }
 
 // ---------------------------------------------------------------- albums

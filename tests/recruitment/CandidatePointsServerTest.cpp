@@ -159,7 +159,8 @@ TEST_P(CandidatePointsServerTest, RecountFromTheFormReadsTheScriptsTotalBack) {
   W->btnCountTotalVQZClick();
   EXPECT_TRUE(Msgs->Boxes().join('\n').contains("brak wyniku z przedmiotu obowiazkowego")) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(Col(id, "ENR_SCORE_TOTAL"), "55");
-  EXPECT_EQ(W->dsEnrScoreTotal->Caption(), "0") << "a failed scoring gives no total";
+  EXPECT_EQ(W->dsEnrScoreTotal->Caption(), "100,4") << "a failed scoring keeps the total shown";
+  EXPECT_EQ(W->eScoreTotal->Text(), "100,4");
 }
 
 TEST_P(CandidatePointsServerTest, ResultCellsAreStoredAgainstTheirScale) {
@@ -216,6 +217,30 @@ TEST_P(CandidatePointsServerTest, InterviewAndAdditionalPointsMakeTheTotal) {
   // Once typed, interview points no longer change the total.
   W->eScoreIView->SetText(QStringLiteral("20"));
   EXPECT_EQ(W->eScoreTotal->Text(), "101,4");
+}
+
+// A total typed by hand: "Punkty dodatkowe" changed is a change of the
+// candidate ("Zapisz" lights up) though the total stays. "Oblicz" for a study
+// without a scoring script tells the user so and keeps the points shown and
+// stored.
+TEST_P(CandidatePointsServerTest, TypedPointsLightSaveAndAFailedCountKeepsTheTotal) {
+  const QString id = AddCandidate(979);
+  Open(id);
+  ASSERT_EQ(W->EnrRecord()->GetValue("POINTS_MANUAL"), "2");
+  ASSERT_FALSE(W->Modified());
+  W->eScoreAdd->SetText(QStringLiteral("7"));
+  EXPECT_TRUE(W->Modified());
+  EXPECT_TRUE(W->aSave->Enabled());
+  EXPECT_EQ(W->eScoreTotal->Text(), "11");
+  W->SetModified(false);
+
+  DirectOk(QStringLiteral("DELETE FROM REG_MAJORS WHERE SPZ = 979"));
+  Msgs->Clear();
+  W->btnCountTotalVQZClick();
+  EXPECT_TRUE(Msgs->Boxes().join('\n').contains("brak kombinacji")) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(W->eScoreTotal->Text(), "11") << "the shown total is not replaced by a failed count";
+  EXPECT_EQ(Col(id, "ENR_SCORE_TOTAL").toDouble(), 11.0);
+  EXPECT_EQ(Col(id, "POINTS_MANUAL"), "2");
 }
 
 // The combo shows one item of that text (the VQZ tests read the texts).

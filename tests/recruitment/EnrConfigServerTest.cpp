@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <QTemporaryDir>
 
 #include "Components/controls/LigPanel.h"
@@ -99,6 +100,42 @@ TEST_P(EnrConfigServerTest, AUserWithNothingStoredSeesTheDefaults) {
   });
   EXPECT_GT(QFileInfo(Png("enr_config_csv")).size(), 0);
   EXPECT_TRUE(Msgs->Boxes().isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+}
+
+// A check box toggled from the keyboard, as the user does.
+void Space(TLigCheckBox* ABox) {
+  QChar key = u' ';
+  ABox->KeyPress(key);
+}
+
+// "Zapisz" is greyed while the window shows what it read, whatever the change
+// that makes it differ, and greyed again once the change is undone.
+TEST_P(EnrConfigServerTest, SaveIsEnabledOnlyWhileSomethingDiffersFromWhatWasRead) {
+  DirectOk(QStringLiteral("UPDATE G_USERS SET BUTTON_HOURS = '08:00', IMPORT_DBF_DUPL = NULL WHERE CODE = %1").arg(Session->FUserCode));
+  Shown([&](TfrmEnrConfig& f) {
+    EXPECT_FALSE(f.btnSave->Enabled()) << "nothing changed yet";
+    const QString time = f.def_time->IBTime();
+    const struct {
+      const char* Name;
+      std::function<void()> Change, Undo;
+    } cases[] = {
+        {"a CSV export cell", [&] { f.ExportCsvClick(2, 4); }, [&] { f.ExportCsvClick(2, 4); }},
+        {"all CSV fields toggled", [&] { f.ToggleExportedFields(); }, [&] { f.ToggleExportedFields(); }},
+        {"a check box (Space)", [&] { Space(f.chbImportDuplicates); }, [&] { Space(f.chbImportDuplicates); }},
+        {"the interview time", [&] { f.def_time->SetIBTime(time == "06:45" ? "07:45" : "06:45"); },
+         [&] { f.def_time->SetIBTime(time); }},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      c.Change();
+      EXPECT_TRUE(f.btnSave->Enabled());
+      c.Undo();
+      EXPECT_FALSE(f.btnSave->Enabled()) << "the change undone";
+    }
+    f.AddTime->SetIBTime("10:15");
+    f.AddClick();
+    EXPECT_TRUE(f.btnSave->Enabled()) << "a shortcut added";
+  });
 }
 
 TEST_P(EnrConfigServerTest, TheSettingsGoToTheUsersRowAndComeBack) {

@@ -783,12 +783,21 @@ TEST_P(RegFormServerTest, SavingWritesThePreferenceThenTheCandidate) {
     // The payment changed: the signal names the preference and the candidate.
     EXPECT_EQ(Log("41").size(), 1);
   }
-  // Saving again without a change of the amount sends no signal.
-  TfrmRegFormE* f = Open(id);
-  f->SetModified(true);
-  ClearLog();
-  ASSERT_TRUE(f->Save());
-  EXPECT_TRUE(Log("41").isEmpty());
+  // Saving again without a change of the amount sends no signal; the
+  // blank folder number stays blank, not "0", under recruitment type 6 too.
+  for (const char* type : {"1", "6"}) {
+    TASettings()->RecrType = QString::fromLatin1(type);
+    TfrmRegFormE* f = Open(id);
+    EXPECT_EQ(f->eFolderNo->Text(), "");
+    f->SetModified(true);
+    ClearLog();
+    ASSERT_TRUE(f->Save());
+    EXPECT_TRUE(Log("41").isEmpty());
+    EXPECT_TRUE(DirectValue(QStringLiteral("SELECT COUNT(*) FROM REG_PREFERENCE WHERE ID = %1 AND ENR_FOLDER_NO IS NULL").arg(id)) ==
+                "1")
+        << Column(id, "ENR_FOLDER_NO").toStdString();
+  }
+  TASettings()->RecrType = QStringLiteral("1");
 }
 
 TEST_P(RegFormServerTest, ARefusedWriteSavesNothingFurther) {

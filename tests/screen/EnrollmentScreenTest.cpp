@@ -29,6 +29,9 @@
 #include "recruitment/statistics/taStatistics.h"
 #include "recruitment/window/taEnrollment.h"
 #include "didactics/students/taDidStudentsList.h"
+#include "didactics/students/taFrameDidStudentsList.h"
+#include "recruitment/admission/taEnrCountMinTotal.h"
+#include "recruitment/admission/taEnrMoveToStud.h"
 #include "students/frames/taEwdFrameGeneral.h"
 #include "tests/screen/ScreenProgram.h"
 
@@ -93,15 +96,16 @@ protected:
     EXPECT_TRUE(WaitFor([&] { return std::to_string(Gui([&] { return g->CachedRowsCurrent(); })) == count; }))
         << Gui([&] { return g->CachedRowsCurrent(); }) << " rows, a direct count " << count;
   }
-  // The program's message box answered by its button.
-  void Answer(const char* AButton, const char* AScreen) {
+  // The program's message box answered by its button; another box may follow.
+  void Answer(const char* AButton, const char* AScreen, bool ALast = true) {
     TCustomForm* box = WaitForForm(QStringLiteral("TfrmMonit"), 5000);
     ASSERT_NE(box, nullptr);
     SaveScreen(QString::fromLatin1(AScreen));
     TControl* b = Gui([&] { return FindByCaption(box, QString::fromUtf8(AButton)); });
     if (b) Click(b);
     else Key(QStringLiteral("Return"));
-    EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+    if (ALast) EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmMonit")));
+    else WaitFor([&] { return Gui([&] { return ShownForm(QStringLiteral("TfrmMonit")) != box; }); });
   }
 };
 
@@ -329,6 +333,175 @@ TEST_F(EnrollmentScreenTest, AStoredStatisticRunsOverTheFilteredList) {
 
   Click(Gui([&] { return static_cast<TControl*>(w->btnReportMonitClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrollment")));
+}
+
+// The whole road of a candidate at the display, last in this file since the
+// threshold rewrites the acceptance of the list: a new candidate of
+// Informatyka through the form; his exam results (as the points page or the
+// results import bring them); "Oblicz" in his form scores him with the
+// demo's script; "Min. suma punktów" for one place and "Wykonaj" admits
+// exactly the listed candidates at or above the threshold; "Uzupełnianie
+// numerów albumu" gives him an album, "Przepisz kand. do bazy studentów"
+// makes him a student, and the student list of F2 finds him by his album.
+TEST_F(EnrollmentScreenTest, ANewCandidateIsScoredAdmittedMovedAndFoundInTheStudentList) {
+  TfrmEnrollment* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  TLigGrid* g = w->gCandidates;
+  FilterInformatics(w);
+  if (HasFatalFailure()) return;
+
+  Click(Gui([&] { return static_cast<TControl*>(w->LigNav->Button(onbInsert)); }));
+  auto* form = dynamic_cast<TfrmEnrCandidateAE*>(WaitForForm(QStringLiteral("TfrmEnrCandidateAE")));
+  ASSERT_NE(form, nullptr);
+  const QString number = Gui([&] { return form->eCandNo->Text().trimmed(); });
+  ASSERT_FALSE(number.isEmpty());
+  Click(Gui([&] { return static_cast<TControl*>(form->eName); }));
+  Type(QStringLiteral("DROGOWSKI"));
+  Click(Gui([&] { return static_cast<TControl*>(form->ocbFirstname); }));
+  Type(QStringLiteral("PIOTR"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return form->Modified(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(form->btnSave); }));
+  Answer("OK", "road-add-profile");
+  TLigComboBox* profile = form->frameStudentGeneral->ocbProfile;
+  Click(Gui([&] { return static_cast<TControl*>(profile); }));
+  Key(QStringLiteral("Down"));
+  ASSERT_TRUE(WaitFor([&] { return profile->ItemIndex() >= 0; }));
+  Click(Gui([&] { return static_cast<TControl*>(form->btnSave); }));
+  const std::string where = " FROM E_STUDENTS WHERE NAME = 'DROGOWSKI' AND REC_KIND = 3";
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT COUNT(*)" + where) == "1"; })) << "the new candidate was not saved";
+  const std::string id = Value("SELECT ID" + where);
+  Click(Gui([&] { return static_cast<TControl*>(form->btnClose); }));
+  if (!WaitForNoForm(QStringLiteral("TfrmEnrCandidateAE"), 3000)) Answer("Tak", "road-add-close");
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrCandidateAE")));
+
+  // His results of the school-leaving exam: mathematics and computing 100
+  // each, which no demo candidate reaches; the study's scoring script.
+  Server().Sql("UPDATE E_STUDENTS SET GCSE_TYPE = 1 WHERE ID = " + id);
+  for (const char* v : {"1, 1, 100", "2, 1, 100"})
+    Server().Sql("INSERT INTO ENR_POINTS (ENR_CAND_ID, CD_EXAM_NAME, CD_EXAM_TYPE, POINTS) VALUES (" + id + ", " + v + ")");
+  const std::string vector = "FAC = 1 AND MJR = 1 AND SPC = 0 AND SPZ = 0 AND STYP = (SELECT STYP" + where +
+                             ") AND SSYS = (SELECT SSYS" + where + ")";
+  if (Value("SELECT COUNT(*) FROM REG_MAJORS WHERE " + vector) == "0")
+    Server().Sql("INSERT INTO REG_MAJORS (UNV, BRANCH, FAC, MJR, SPC, SPZ, SSYS, STYP, NME, VAR_NAME, SCRIPT_ID) SELECT UNV, "
+                 "BRANCH, FAC, MJR, SPC, SPZ, SSYS, STYP, 'Informatyka', 'INF9', (SELECT MAX(ID) FROM G_SCRIPTS WHERE NAME = "
+                 "'punkty_kandydata')" + where);
+
+  // Found by his number and opened; "Oblicz" runs the script.
+  Click(Gui([&] { return static_cast<TControl*>(g); }));
+  Key(QStringLiteral("ctrl+1"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->pSearching->Visible() && w->eNumber->Focused(); }); }));
+  Type(number);
+  Key(QStringLiteral("Return"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); }).toStdString() == id; }));
+  Click(Gui([&] { return static_cast<TControl*>(w->LigNav->Button(onbEdit)); }));
+  form = dynamic_cast<TfrmEnrCandidateAE*>(WaitForForm(QStringLiteral("TfrmEnrCandidateAE")));
+  ASSERT_NE(form, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(form->btnRecountPoints); }));
+  // MAT 100 * 1.0 and INF 100 * 0.5.
+  EXPECT_TRUE(WaitFor([&] { return Value("SELECT POINTS_MANUAL" + where) == "1"; }));
+  ASSERT_EQ(std::stod(Value("SELECT ENR_SCORE_TOTAL" + where)), 150.0);
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return form->eScoreTotal->Text(); }) == "150"; }));
+  SaveScreen(QStringLiteral("road-scored"));
+  Click(Gui([&] { return static_cast<TControl*>(form->btnClose); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrCandidateAE")));
+
+  // The threshold for one place over the listed candidates, and "Wykonaj".
+  const std::string filter = Gui([&] { return g->SQL_Filter.toStdString(); });
+  Click(Gui([&] { return static_cast<TControl*>(w->btnEnrOptions); }));
+  PopupMenu({QStringLiteral("Min. suma punktów")});
+  auto* m = dynamic_cast<TfrmEnrMinSum*>(WaitForForm(QStringLiteral("TfrmEnrMinSum")));
+  ASSERT_NE(m, nullptr);
+  Click(Gui([&] { return static_cast<TControl*>(m->eVacants); }));
+  Key(QStringLiteral("End BackSpace BackSpace BackSpace"));
+  Type(QStringLiteral("1"));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return m->btnCountMinSum->Enabled(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(m->btnCountMinSum); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return m->eAccepted->Text(); }) == "1"; }));
+  EXPECT_EQ(Gui([&] { return m->eThreshold->Text(); }), "150");
+  Click(Gui([&] { return static_cast<TControl*>(m->btnExecute); }));
+  Answer("Tak", "road-admit-question");
+  const std::string yes = Postgres() ? "TRUE" : "'T'";
+  EXPECT_TRUE(WaitFor([&] { return Value("SELECT ENR_ACCEPTED" + where) == (Postgres() ? "t" : "T"); }));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM E_STUDENTS WHERE (" + filter + ") AND ENR_ACCEPTED = " + yes), "1")
+      << "exactly the candidates at or above the threshold";
+  EXPECT_EQ(Gui([&] { return ShownForm(QStringLiteral("TfrmMonit")) != nullptr; }), false) << "no message after the marking";
+  SaveScreen(QStringLiteral("road-admitted"));
+  Click(Gui([&] { return static_cast<TControl*>(m->btnClose); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmEnrMinSum")));
+
+  // His album, then the move; the current row selected with Space.
+  // He is found by his number again (Ctrl+1) and selected with Space.
+  const auto selectHim = [&] {
+    Click(Gui([&] { return static_cast<TControl*>(g); }));
+    Key(QStringLiteral("ctrl+1"));
+    ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->pSearching->Visible() && w->eNumber->Focused(); }); }));
+    // The number left there by the last search, erased.
+    Key(QStringLiteral("End") + QStringLiteral(" BackSpace").repeated(Gui([&] { return int(w->eNumber->Text().size()); })));
+    Type(number);
+    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(
+        WaitFor([&] { return Gui([&] { return g->GetCurrentRowCell(QStringLiteral("ID")).trimmed(); }).toStdString() == id; }));
+    if (!Gui([&] { return g->IsAnyRowSelected(); })) Key(QStringLiteral("space"));
+    ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->IsAnyRowSelected(); }); })) << "Space selected no row";
+  };
+  selectHim();
+  if (HasFatalFailure()) return;
+  Click(Gui([&] { return static_cast<TControl*>(w->btnEnrOptions); }));
+  PopupMenu({QStringLiteral("Operacje grupowe"), QStringLiteral("Uzupełnianie numerów albumu")});
+  for (int i = 0; i < 4 && WaitForForm(QStringLiteral("TfrmMonit"), 3000); ++i) {
+    TCustomForm* box = Gui([&] { return ShownForm(QStringLiteral("TfrmMonit")); });
+    SaveScreen(QStringLiteral("road-album-%1").arg(i));
+    TControl* b = Gui([&] { return FindByCaption(box, QStringLiteral("Tak")); });
+    if (!b) b = Gui([&] { return FindByCaption(box, QStringLiteral("OK")); });
+    if (b) Click(b);
+    else Key(QStringLiteral("Return"));
+    WaitFor([&] { return Gui([&] { return ShownForm(QStringLiteral("TfrmMonit")) != box; }); });
+  }
+  ASSERT_TRUE(WaitFor([&] { return Value("SELECT ALBUM" + where) != "0"; })) << "no album given";
+  const std::string album = Value("SELECT ALBUM" + where);
+  if (!Gui([&] { return g->IsAnyRowSelected() && g->GetCurrentRowCell(QStringLiteral("ID")).trimmed().toStdString() == id; })) {
+    selectHim();
+    if (HasFatalFailure()) return;
+  }
+  Click(Gui([&] { return static_cast<TControl*>(w->btnEnrOptions); }));
+  PopupMenu({QStringLiteral("Operacje grupowe"), QStringLiteral("Przepisz kand. do bazy studentów")});
+  auto* d = dynamic_cast<TfrmMoveCandToStud*>(WaitForForm(QStringLiteral("TfrmMoveCandToStud")));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Gui([&] { return d->eWithAlbum->Text(); }), "1");
+  Click(Gui([&] { return static_cast<TControl*>(d->btnExecute); }));
+  Answer("Tak", "road-move-question", false);
+  Answer("OK", "road-move-done");
+  const std::string student = " FROM E_STUDENTS WHERE ID = " + id;
+  EXPECT_EQ(Value("SELECT REC_KIND" + student), "1");
+  EXPECT_EQ(Value("SELECT ALBUM" + student), album);
+  Click(Gui([&] { return static_cast<TControl*>(d->btnClose); }));
+  ASSERT_TRUE(WaitForNoForm(QStringLiteral("TfrmMoveCandToStud")));
+
+  // F2: the student list finds him by his album.
+  Gui([&] {
+    g->SetFocus();
+    return 0;
+  });
+  Key(QStringLiteral("F2"));
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
+  ASSERT_NE(list, nullptr);
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
+  TLigGrid* sg = frame->gStudents;
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return sg->CachedRowsCurrent(); }) > 0; }));
+  Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbSearch)); }));
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return frame->pSearching->Visible(); }); }));
+  Click(Gui([&] { return static_cast<TControl*>(frame->eAlbum); }));
+  Type(QString::fromStdString(album));
+  Key(QStringLiteral("Return"));
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return sg->GetCurrentRowCell("ALBUM").trimmed(); }).toStdString() == album &&
+                                   Gui([&] { return sg->GetCurrentRowCell("NAME").trimmed(); }).toUpper() == "DROGOWSKI"; }))
+      << "F2 did not find the new student " << album;
+  SaveScreen(QStringLiteral("road-student-found"));
+  for (const char* cls : {"TfrmDidStudentsList", "TfrmEnrollment"})
+    if (TCustomForm* f = Gui([&] { return ShownForm(QString::fromLatin1(cls)); })) {
+      Gui([&] { f->Close(); });
+      EXPECT_TRUE(WaitForNoForm(QString::fromLatin1(cls)));
+    }
 }
 
 }  // namespace
