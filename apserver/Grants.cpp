@@ -160,6 +160,11 @@ const std::vector<TTableEntry>& Tables() {
                     .Matching = {"WHO", "CHRG_TYPE"}}},
       {.Name = "SELS_EXPORT", .Class = TTableClass::RightsGoverned, .ThroughView = true,
        .Governor = {"STUDENT_ID", "E_STUDENTS", "ID"}, .ServerWrites = true},
+      // The money of a statement's position put on a charge: read with the
+      // charge, written by those who may edit it (a realisation or a
+      // disposition of a user who only reads charges writes nothing).
+      {.Name = "C_PAYMENTS", .Class = TTableClass::RightsGoverned, .ThroughView = true,
+       .Governor = {"C_CHRG_ID", "C_DETAILS", "ID"}},
       {"E_TEACHERS", TTableClass::Ordinary, {"PASSKEY"}},
       // The SMS gateway's credential: the server sends, the client never reads it.
       {"SMS_CONFIG", TTableClass::Ordinary, {"PRODUCT_KEY"}},

@@ -78,7 +78,7 @@ void TfrmPasswordChange::AfterConstruction() {
   SetCaption(QStringLiteral("Wymagana zmiana hasła"));
   BorderStyle = bsToolWindow;
   Position = poScreenCenter;
-  SetBounds(0, 0, 420, 385);
+  SetBounds(0, 0, 420, 421);
   const auto panel = [this](const char* AName, int ATop, int AHeight, const QString& AText) {
     TLigPanel* p = Make<TLigPanel>(this);
     p->SetName(QLatin1String(AName));
@@ -106,9 +106,10 @@ void TfrmPasswordChange::AfterConstruction() {
                      QStringLiteral("Hasło musi zawierać 1 małą literę, 1 dużą literę, 1 znak niebędący literą oraz "
                                     "mieć długość 8 znaków lub więcej."));
   pReqNonSimilar = panel("pReqNonSimilar", 172, 42, QStringLiteral("Hasło nie może być identyczne z oprzednim."));
-  pPasswords = panel("pPasswords", 214, 110, QString());
-  const auto edit = [this](const char* AName, int ATop, const QString& ALabel) {
+  pPasswords = panel("pPasswords", 214, 146, QString());
+  const auto edit = [this](const char* AName, int ATop, const QString& ALabel, TLigLabel*& ALab) {
     TLigLabel* l = Make<TLigLabel>(pPasswords);
+    ALab = l;
     l->SetParent(pPasswords);
     l->SetBounds(12, ATop + 3, 150, 18);
     l->SetCaption(ALabel);
@@ -119,12 +120,15 @@ void TfrmPasswordChange::AfterConstruction() {
     e->SetPasswordChar(u'*');
     return e;
   };
-  ePass = edit("ePass", 14, QStringLiteral("Nowe hasło :"));
-  ePass2 = edit("ePass2", 50, QStringLiteral("Potwierdzenie hasła :"));
+  // The current password, asked for a change the user makes himself (not
+  // for one forced at start, which follows his login).
+  ePassOld = edit("ePassOld", 14, QStringLiteral("Obecne hasło :"), labPassOld);
+  ePass = edit("ePass", 50, QStringLiteral("Nowe hasło :"), labPass);
+  ePass2 = edit("ePass2", 86, QStringLiteral("Potwierdzenie hasła :"), labPass2);
   btnOK = Make<TLigBitBtn>(this);
   btnOK->SetName(QStringLiteral("btnOK"));
   btnOK->SetParent(this);
-  btnOK->SetBounds(210, 330, 93, 31);
+  btnOK->SetBounds(210, 366, 93, 31);
   btnOK->SetAnchors(akRight | akBottom);  // the form loses the rows of the hidden rules
   btnOK->SetCaption(QStringLiteral("OK"));
   btnOK->SetDefault(true);
@@ -132,7 +136,7 @@ void TfrmPasswordChange::AfterConstruction() {
   btnCancel = Make<TLigBitBtn>(this);
   btnCancel->SetName(QStringLiteral("btnCancel"));
   btnCancel->SetParent(this);
-  btnCancel->SetBounds(310, 330, 93, 31);
+  btnCancel->SetBounds(310, 366, 93, 31);
   btnCancel->SetAnchors(akRight | akBottom);
   btnCancel->SetCaption(QStringLiteral("Z&amknij"));
   btnCancel->Cancel = true;
@@ -157,7 +161,17 @@ void TfrmPasswordChange::Prepare(TDateTime AServerTime) {
   labUserName->SetCaption(user.FirstName + u' ' + user.SurName + QStringLiteral(" (") + user.Login + u')');
   pReqStrong->SetVisible(FSettings.PassUseStrong);
   pReqNonSimilar->SetVisible(FSettings.PassNonSimilar);
-  SetHeight(385 - (FSettings.PassUseStrong ? 0 : 42) - (FSettings.PassNonSimilar ? 0 : 42));
+  // Without the current password's row the new ones move up into it.
+  const bool askOld = !Forced;
+  ePassOld->SetVisible(askOld);
+  labPassOld->SetVisible(askOld);
+  const int shift = askOld ? 0 : 36;
+  ePass->SetTop(50 - shift);
+  labPass->SetTop(53 - shift);
+  ePass2->SetTop(86 - shift);
+  labPass2->SetTop(89 - shift);
+  pPasswords->SetHeight(askOld ? 146 : 110);
+  SetHeight(421 - (askOld ? 0 : 36) - (FSettings.PassUseStrong ? 0 : 42) - (FSettings.PassNonSimilar ? 0 : 42));
   if (user.ForcePassChange) {
     labPassed->SetCaption(QString());
     labPeriodName->SetCaption(QString());
@@ -167,12 +181,23 @@ void TfrmPasswordChange::Prepare(TDateTime AServerTime) {
 }
 
 bool TfrmPasswordChange::btnOKClick() {
+  QString old = ePassOld->Text();
   QString pass = ePass->Text();
   QString confirmation = ePass2->Text();
   const auto wipe = [&] {
+    WipeText(old);
     WipeText(pass);
     WipeText(confirmation);
   };
+  // Anybody at an unlocked desk could otherwise take the account over: the
+  // current password first, checked as the workstation lock checks it.
+  if (!Forced && !MatchesUserPassword(old)) {
+    wipe();
+    ePassOld->SetText(QString());
+    MsgWarning(QStringLiteral("Obecne hasło jest nieprawidłowe!"));
+    if (ePassOld->CanFocus()) ePassOld->SetFocus();
+    return false;
+  }
   if (!CheckPasswordPolicy(pass, confirmation)) {
     wipe();
     return false;
@@ -196,6 +221,7 @@ bool TfrmPasswordChange::btnOKClick() {
   RememberUserPassword(pass);
   user.ForcePassChange = false;
   wipe();
+  ePassOld->SetText(QString());
   ePass->SetText(QString());
   ePass2->SetText(QString());
   MsgInfo(QStringLiteral("[b][blue]Hasło zostało zmienione[/blue][/b].||Proszę zapamiętać hasło lub zapisać je w "

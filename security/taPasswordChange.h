@@ -47,6 +47,7 @@ public:
   // Fills the texts for the current user; ShowPasswordChange calls it.
   void Prepare(TDateTime AServerTime);
   // "OK": true when the server took the new key (the window then closes).
+  // A change the user makes himself asks his current password first.
   bool btnOKClick();
   // "Z&amknij".
   void btnCancelClick();
@@ -54,7 +55,8 @@ public:
   TLigPanel *pTop = nullptr, *pReqStrong = nullptr, *pReqNonSimilar = nullptr, *pPasswords = nullptr;
   TLigLabel *labPassed = nullptr, *labPeriodName = nullptr, *labDescr = nullptr, *labUser = nullptr,
             *labUserName = nullptr;
-  TLigEdit *ePass = nullptr, *ePass2 = nullptr;
+  TLigEdit *ePassOld = nullptr, *ePass = nullptr, *ePass2 = nullptr;
+  TLigLabel *labPassOld = nullptr, *labPass = nullptr, *labPass2 = nullptr;
   TLigBitBtn *btnOK = nullptr, *btnCancel = nullptr;
 
 private:

@@ -1287,8 +1287,14 @@ void TFrameDidStudentsList::gStudentsCurrentRowChange(TObject*) {
   } else if (!FSearching) {
     CurrentStudentAlbum.clear();
   }
-  if (FHoldHeaders) FHeadersHeld = true;
-  else SemHeadersForCurrentRow();
+  if (FHoldHeaders) {
+    FHeadersHeld = true;
+  } else {
+    // The semester headers' read may free the frame (FilterSemHeadersByStudent).
+    const std::weak_ptr<bool> alive = AliveToken();
+    SemHeadersForCurrentRow();
+    if (alive.expired()) return;
+  }
   if (gStudents->CanFocus()) gStudents->SetFocus();
 }
 

@@ -145,7 +145,11 @@ void TFrameDidStudentsList::FilterSemHeadersByStudent() {
   if (!ogSemHeaders) return;
   ogSemHeaders->SetSQL_Filter(SemHeaderFilter());
   if (pDetails->Visible()) {
+    // The read processes events: a window closed just before frees itself
+    // in it, this frame with it.
+    const std::weak_ptr<bool> alive = AliveToken();
     ogSemHeaders->Refresh();
+    if (alive.expired()) return;
     ++FSemHeaderReads;
   }
   UpdateSemHeaderActions();

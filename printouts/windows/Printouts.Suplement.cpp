@@ -91,8 +91,8 @@ QString ReadStudyDuration(const TStudent& AStudent) {
   if (it != cache.constEnd()) return *it;
   int lo = -1, hi = -1;
   if (QUICK_Select(QStringLiteral("SEMNO_LO,SEMNO_HI"), QStringLiteral("D_MJRDEF"), where) && QUICK_RowCount > 0) {
-    lo = QUICK_AsInteger(0, -1);
-    hi = QUICK_AsInteger(1, -1);
+    lo = QUICK_AsInteger(1, -1);
+    hi = QUICK_AsInteger(2, -1);
   }
   // Without a programme the duration is unknown: empty.
   const QString text = lo < 0 || hi < 0 ? QString() : FloatToStrF(double(hi - lo + 1) / 2.0, TFloatFormat::ffFixed, 15, 1);

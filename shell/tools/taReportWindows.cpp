@@ -48,11 +48,13 @@ std::unique_ptr<IReportsWindow> CreateReportsWindow(IReportsChooser& AOwner) {
 
 QString TemplatesCondition(const QString& ATypeFilter, const QString& ASubtypeFilter) {
   // The filters are the callers' own constants; anything but numbers is a
-  // fault, never SQL.
-  if (!IsNumberList(ATypeFilter) || !IsNumberList(ASubtypeFilter)) return QString();
+  // fault, never SQL. No subtype filter (empty, as "-1") takes every
+  // template of the type.
+  const bool anySubtype = ASubtypeFilter.trimmed().isEmpty();
+  if (!IsNumberList(ATypeFilter) || (!anySubtype && !IsNumberList(ASubtypeFilter))) return QString();
   QString where = ATypeFilter.contains(u',') ? QStringLiteral("(TYPE_CD in (%1))").arg(ATypeFilter.trimmed())
                                              : QStringLiteral("(TYPE_CD='%1')").arg(QString(ATypeFilter.trimmed()).remove(u'\''));
-  if (QString(ASubtypeFilter.trimmed()).remove(u'\'') != QLatin1String("-1"))
+  if (!anySubtype && QString(ASubtypeFilter.trimmed()).remove(u'\'') != QLatin1String("-1"))
     where += QStringLiteral(" and (SUBTYPE_CD in (%1))").arg(ASubtypeFilter.trimmed());
   return where;
 }

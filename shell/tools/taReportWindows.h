@@ -64,8 +64,8 @@ std::unique_ptr<IReportsChooser> CreateReportsChooser(TComponent* AOwner, const 
 std::unique_ptr<IReportsWindow> CreateReportsWindow(IReportsChooser& AOwner);
 
 // The G_TEMPLATES condition of a type filter (one code, or a comma list)
-// and a subtype list ("-1" for every subtype); empty when either is not a
-// list of whole numbers.
+// and a subtype list ("-1" or empty for every subtype); empty when either is
+// not a list of whole numbers.
 QString TemplatesCondition(const QString& ATypeFilter, const QString& ASubtypeFilter);
 
 class TDefaultReportsChooser : public IReportsChooser {

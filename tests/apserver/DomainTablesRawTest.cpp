@@ -30,12 +30,19 @@ protected:
              first.at(0) + ", " + first.at(1) +
              ", '-1' FROM DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'R_T135' AND t.TABNAME IN ('E_STUDENTS', "
              "'C_DETAILS')");
-      for (const char* login : {"H_T135_A", "H_T135_B", "H_T135_C", "H_T135_ADMIN"}) {
+      // Charges read only.
+      S->Sql("INSERT INTO DIC_ACCTEMPL (IDX, NME, SHT, KIND) VALUES (136, 'Opłaty do odczytu', 'R_T135_READ', 0)");
+      S->Sql("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, CHRG_TYPES) SELECT a.CD, t.CD, 4, '-1' FROM "
+             "DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'R_T135_READ' AND t.TABNAME IN ('E_STUDENTS', 'C_MAIN')");
+      S->Sql("INSERT INTO G_DB_ACCESS (VERACCTMPL_CD, TAB_CD, KIND, CHRG_TYPES) SELECT a.CD, t.CD, 1, '-1' FROM "
+             "DIC_ACCTEMPL a, G_DB_TABLES t WHERE a.SHT = 'R_T135_READ' AND t.TABNAME = 'C_DETAILS'");
+      for (const char* login : {"H_T135_A", "H_T135_B", "H_T135_C", "H_T135_ADMIN", "H_T135_READ"}) {
         const std::string password = apserver::RandomPassword(12);
         const bool admin = std::string(login) == "H_T135_ADMIN";
         S->Sql(std::string("INSERT INTO G_USERS (LOGIN, PASSKEY, USRTYPE, SETUP, VER_TEMPL_CD) SELECT '") + login +
                "', '" + apserver::MakePasswordKey(password) + "', " + (admin ? "1" : "0") +
-               ", 'poczatek', CD FROM DIC_ACCTEMPL WHERE KIND = 0 AND SHT = 'R_T135'");
+               ", 'poczatek', CD FROM DIC_ACCTEMPL WHERE KIND = 0 AND SHT = '" +
+               (std::string(login) == "H_T135_READ" ? "R_T135_READ" : "R_T135") + "'");
         const std::string code =
             BodyRows(S->Sql(std::string("SELECT CODE FROM G_USERS WHERE LOGIN = '") + login + "'")).at(0).at(0);
         made[login] = {login, password, code};
@@ -45,6 +52,7 @@ protected:
     Other = made["H_T135_B"];
     Third = made["H_T135_C"];
     Admin = made["H_T135_ADMIN"];
+    Reader = made["H_T135_READ"];
   }
   void TearDown() override {
     for (const auto& [table, id] : Marks) S->Sql("DELETE FROM " + table + " WHERE ID > " + id);
@@ -86,7 +94,7 @@ protected:
     return ASql;
   }
 
-  TAccount User, Other, Third, Admin;
+  TAccount User, Other, Third, Admin, Reader;
   std::map<std::string, std::string> Marks;
 };
 
@@ -251,6 +259,37 @@ TEST_P(DomainTables, ChargeTotalsAndCardRowsFollowTheirStudents) {
   // "35" of the withheld student is refused him.
   auto user = As(User);
   EXPECT_TRUE(Refused(user->Request("35", withheld).Text()));
+}
+
+// The money put on a charge is written by those who may edit the charge: a
+// user who only reads charges, or whose rights withhold the charge's
+// student, adds, changes and deletes none, beside an allowed one.
+TEST_P(DomainTables, PaymentsAreWrittenByThoseWhoMayEditTheirCharge) {
+  const std::string fac = One("SELECT FAC FROM E_STUDENTS WHERE ID = 1");
+  const std::string withheld =
+      One("SELECT MIN(c.ID) FROM C_DETAILS c, E_STUDENTS s WHERE c.WHO = 1 AND s.ID = c.WHO_ID AND c.FAC = " + fac);
+  const std::string allowed =
+      One("SELECT MIN(c.ID) FROM C_DETAILS c, E_STUDENTS s WHERE c.WHO = 1 AND s.ID = c.WHO_ID AND c.FAC <> " + fac);
+  auto add = [](const std::string& ACharge) {
+    return "INSERT INTO C_PAYMENTS (C_CHRG_ID, C_REPDET_ID, AMOUNT) VALUES (" + ACharge + ", -135, 1)";
+  };
+  for (const char* gate : {"gate on", "gate off"}) {
+    SCOPED_TRACE(gate);
+    S->Control(gate);
+    auto user = As(User);
+    auto reader = As(Reader);
+    const std::string before = Rows("C_PAYMENTS");
+    ExpectNothingWritten(*reader, add(allowed));
+    ExpectNothingWritten(*user, add(withheld));
+    EXPECT_EQ(Rows("C_PAYMENTS"), before);
+    EXPECT_EQ(Q(*user, add(allowed)), "OK{#}1{#}");
+    EXPECT_EQ(Read(*reader, "SELECT AMOUNT FROM C_PAYMENTS WHERE C_REPDET_ID = -135").substr(0, 1), "1");
+    for (const char* sql : {"UPDATE C_PAYMENTS SET AMOUNT = 100 WHERE C_REPDET_ID = -135",
+                            "DELETE FROM C_PAYMENTS WHERE C_REPDET_ID = -135"})
+      ExpectNothingWritten(*reader, sql);
+    EXPECT_EQ(Q(*user, "DELETE FROM C_PAYMENTS WHERE C_REPDET_ID = -135"), "OK{#}1{#}");
+    EXPECT_EQ(Rows("C_PAYMENTS"), before);
+  }
 }
 
 // One-time portal login tickets are each user's own.

@@ -86,10 +86,7 @@ protected:
     EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
     if (!WaitFor([&] { return QFile::exists(APdf); }, 15000)) return ADD_FAILURE() << "nothing printed", QString();
     Settle(500);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.waitForFinished(30000));
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return PdfText(APdf);
   }
   TfrmDataShare* Register = nullptr;
 };

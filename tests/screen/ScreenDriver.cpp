@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
+#include <QProcess>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -356,6 +357,13 @@ QString PictureFolder() {
   if (folder.isEmpty()) folder = TestEnv::BinaryDir() + QStringLiteral("/screen");
   QDir().mkpath(folder);
   return folder;
+}
+
+QString PdfText(const QString& APdf) {
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")});
+  if (!text.waitForFinished(30000)) return QString();
+  return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 QString SaveScreen(const QString& AName) {

@@ -123,5 +123,7 @@ QImage GrabScreen();
 QString SaveScreen(const QString& AName);
 QString SaveControl(TControl* AControl, const QString& AName);
 QString PictureFolder();
+// The text of a printed PDF (pdftotext -layout); empty when it cannot be read.
+QString PdfText(const QString& APdf);
 
 }  // namespace Desktop

@@ -87,12 +87,45 @@ TEST_P(PasswordTest, SamePasswordIsRefusedOnlyWhenTheSettingAsksForIt) {
     form->Prepare(Now());
     EXPECT_EQ(form->pReqNonSimilar->Visible(), nonSimilar);
     Msgs->Clear();
+    form->ePassOld->SetText(old);
     form->ePass->SetText(old);
     form->ePass2->SetText(old);
     EXPECT_EQ(form->btnOKClick(), !nonSimilar) << nonSimilar;
     EXPECT_EQ(Msgs->Boxes().join("\n").contains("Nowe hasło musi różnić się od poprzedniego!"), nonSimilar);
   }
   EXPECT_TRUE(LogsIn("DZIEKANAT", old));
+}
+
+// A change the user makes himself from the menu asks his current password,
+// checked as the workstation lock checks it: a wrong one changes nothing.
+TEST_P(PasswordTest, AVoluntaryChangeAsksTheCurrentPassword) {
+  const QString old = SetPassword("DZIEKANAT");
+  ASSERT_TRUE(CurrentUser().DoLogin("DZIEKANAT", old));
+  const QString key = Column("DZIEKANAT", "PASSKEY"), fresh = RandomPassword(12);
+  std::unique_ptr<TfrmPasswordChange> form(Make<TfrmPasswordChange>(nullptr));
+  form->Prepare(Now());
+  EXPECT_TRUE(form->ePassOld->Visible());
+  for (const QString& wrong : {QString(), old + "x", fresh}) {
+    Msgs->Clear();
+    form->ePassOld->SetText(wrong);
+    form->ePass->SetText(fresh);
+    form->ePass2->SetText(fresh);
+    EXPECT_FALSE(form->btnOKClick()) << wrong.toStdString();
+    EXPECT_TRUE(Msgs->Boxes().join("\n").contains("Obecne hasło jest nieprawidłowe!"));
+    EXPECT_EQ(Column("DZIEKANAT", "PASSKEY"), key);
+  }
+  EXPECT_TRUE(MatchesUserPassword(old));
+  form->ePassOld->SetText(old);
+  form->ePass->SetText(fresh);
+  form->ePass2->SetText(fresh);
+  ASSERT_TRUE(form->btnOKClick()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_TRUE(LogsIn("DZIEKANAT", fresh));
+  EXPECT_FALSE(LogsIn("DZIEKANAT", old));
+  // The change forced at start follows the login and asks no current password.
+  std::unique_ptr<TfrmPasswordChange> forced(Make<TfrmPasswordChange>(nullptr));
+  forced->Forced = true;
+  forced->Prepare(Now());
+  EXPECT_FALSE(forced->ePassOld->Visible());
 }
 
 TEST_P(PasswordTest, ANonAdministratorCannotSetAnotherUsersKey) {

@@ -360,6 +360,30 @@ TEST_P(MonitDidServerTest, TheSupplementPrintsEveryPassedCourseWithTheExtraData)
   EXPECT_EQ(Lines("LAST_COURSE").value(Lines("LAST_COURSE").size() - 1), QStringLiteral("T"));
 }
 
+// The supplement's study duration is half the semesters of the vector's
+// programme (its first to its last semester number), one decimal; a vector
+// without a programme gives none.
+TEST_P(MonitDidServerTest, TheSupplementsStudyDurationIsHalfTheProgrammesSemesters) {
+  // A branch of its own for each database: the durations are kept per vector.
+  const int branch = Postgres() ? 92 : 91;
+  DirectOk(QStringLiteral("INSERT INTO D_MJRDEF (UNV, FAC, MJR, SPC, SPZ, BRANCH, STYP, SSYS, PROFILE, SEMNO_LO, SEMNO_HI) "
+                          "VALUES (1, 2, 1, 0, 0, %1, 1, 1, 1, 1, 7)").arg(branch));
+  auto drop = qScopeGuard([&] { Direct(QStringLiteral("DELETE FROM D_MJRDEF WHERE BRANCH = %1").arg(branch)); });
+  TStudent student;
+  TStudyVector& v = student.BasicData.StudentVector;
+  v.FUniversity = 1;
+  v.FFaculty = 2;
+  v.FMajor = 1;
+  v.FSpeciality = 0;
+  v.FSpecialization = 0;
+  v.FBranch = branch;
+  v.FStudyType = 1;
+  v.FStudySystem = 1;
+  EXPECT_EQ(TSuplement::StudyDurationYears(student), QStringLiteral("3") + FormatSettings().DecimalSeparator + QStringLiteral("5"));
+  v.FBranch = branch + 10;
+  EXPECT_EQ(TSuplement::StudyDurationYears(student), QString());
+}
+
 // The students' items, semester headers, groups and dissertations are read
 // for the whole list, a read of each kind, not one for each student; what
 // is published is the students' own.
