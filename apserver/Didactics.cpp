@@ -29,11 +29,16 @@ std::string KeyWhere(const std::string& AAlias, const std::vector<const char*>& 
   return w;
 }
 
-// "hh:mm" of a meeting.
-bool IsTime(const std::string& s) {
-  return s.size() == 5 && s[2] == ':' && std::isdigit(static_cast<unsigned char>(s[0])) &&
-         std::isdigit(static_cast<unsigned char>(s[1])) && std::isdigit(static_cast<unsigned char>(s[3])) &&
-         std::isdigit(static_cast<unsigned char>(s[4]));
+// A meeting's time of day, "H:MM" or "HH:MM", as stored: "HH:MM"; nothing
+// for a text that is no time of day.
+std::optional<std::string> MeetingTime(const std::string& s) {
+  const std::size_t colon = s.find(':');
+  if (colon < 1 || colon > 2 || s.size() != colon + 3) return std::nullopt;
+  if (!std::all_of(s.begin(), s.end(), [](char c) { return c == ':' || std::isdigit(static_cast<unsigned char>(c)); }))
+    return std::nullopt;
+  const int h = std::stoi(s.substr(0, colon)), m = std::stoi(s.substr(colon + 1));
+  if (h > 23 || m > 59) return std::nullopt;
+  return (h < 10 ? "0" : "") + std::to_string(h) + ":" + (m < 10 ? "0" : "") + std::to_string(m);
 }
 
 bool IsDate(const std::string& s) {
@@ -60,14 +65,20 @@ std::string MeetingsShareDay() {
          dated("A", "B") + " OR " + dated("B", "A") + ")";
 }
 
-// Whether meeting B overlaps meeting A in time and day (meetings that only
-// touch do not).
-std::string MeetingsOverlap() { return "A.TMFROM < B.TMTO AND B.TMFROM < A.TMTO AND " + MeetingsShareDay(); }
-
-// Minutes since midnight of an "hh:mm" column.
+// Minutes since midnight of a time column, "HH:MM" as stored and "H:MM" as
+// rows written before that form held it; NULL (so no clash) for a text
+// without ":" after its hours.
 std::string Minutes(const std::string& AColumn) {
-  return "(CAST(SUBSTRING(" + AColumn + " FROM 1 FOR 2) AS INTEGER) * 60 + CAST(SUBSTRING(" + AColumn +
-         " FROM 4 FOR 2) AS INTEGER))";
+  const std::string t = "TRIM(" + AColumn + ")", colon = "POSITION(':' IN " + t + ")";
+  return "(CASE WHEN " + colon + " BETWEEN 2 AND 3 THEN CAST(SUBSTRING(" + t + " FROM 1 FOR " + colon +
+         " - 1) AS INTEGER) * 60 + CAST(SUBSTRING(" + t + " FROM " + colon + " + 1 FOR 2) AS INTEGER) END)";
+}
+
+// Whether meeting B overlaps meeting A in time and day (meetings that only
+// touch do not); the times compared as minutes, never as texts.
+std::string MeetingsOverlap() {
+  return Minutes("A.TMFROM") + " < " + Minutes("B.TMTO") + " AND " + Minutes("B.TMFROM") + " < " + Minutes("A.TMTO") +
+         " AND " + MeetingsShareDay();
 }
 
 // The transit time from the building of meeting X to that of meeting Y: 0
@@ -296,9 +307,11 @@ TSession::TBody TSession::CheckConflicts(const std::string& ABody) {
     const auto term = KeyParts(Field(f, 4));
     if (term.size() != 7) return {Err("B009:Błędny termin polecenia 26")};
     const auto parity = Int(term[2]), dow = Int(term[3]);
-    const std::string from = Trim(term[4]), to = Trim(term[5]), date = Trim(term[6]);
-    if (!parity || !dow || !IsTime(from) || !IsTime(to) || (!date.empty() && !IsDate(date)))
+    const auto fromTime = MeetingTime(Trim(term[4])), toTime = MeetingTime(Trim(term[5]));
+    const std::string date = Trim(term[6]);
+    if (!parity || !dow || !fromTime || !toTime || (!date.empty() && !IsDate(date)))
       return {Err("B009:Błędny termin polecenia 26")};
+    const std::string &from = *fromTime, &to = *toTime;
     const std::string text = "VARCHAR(20)";
     // A teacher check names no room: "null".
     auto place = [](const std::string& APart) { return Upper(Trim(APart)) == "NULL" ? std::string() : Trim(APart); };

@@ -301,8 +301,12 @@ void KeyFilterDecimal(TControl* AControl, QChar& AKey, bool AAllowMinus) {
   const QString text = TextOf(AControl);
   const int caret = CaretOf(AControl);
   if (AKey == u',' || AKey == u'.') {
-    if (AKey != sep) Refuse(AKey);
-    if (text.contains(sep) || caret == 0 || (caret == 1 && text.startsWith(QLatin1Char('-')))) Refuse(AKey);
+    // Either separator key types the decimal separator: "520.25" typed
+    // under "," reads 520,25, never 52025.
+    if (text.contains(u',') || text.contains(u'.') || caret == 0 ||
+        (caret == 1 && text.startsWith(QLatin1Char('-'))))
+      Refuse(AKey);
+    AKey = sep;
     return;
   }
   if (AKey == u'-' && AAllowMinus && caret == 0) return;

@@ -498,7 +498,7 @@ void TfrmChargesBankReports::AfterConstruction() {
   const std::tuple<const char*, const char*, TLigLabel**, int> details[] = {
       {"lAccount", "Konto księgowe:", &lAccount, 18}, {"lBank", "Bank:", &lBank, 36},
       {"lPositions", "Ilość pozycji:", &lPositions, 54}, {"lEditable", "Możliwość edycji:", &lEditable, 72},
-      {"lRealised", "Całowicie zreal.:", &lRealised, 90}};
+      {"lRealised", "Całkowicie zreal.:", &lRealised, 90}};
   for (const auto& [name, text, field, top] : details) {
     auto* caption = PlaceControl<TLigLabel>(this, gbDetails, "", 10, top, 120, 16);
     caption->SetCaption(QString::fromUtf8(text));
@@ -709,6 +709,34 @@ void TfrmChargesBankReports::RealiseStatements() {
   else if (answer == mrNo) RealiseStatementList(ReportIDs(ogReports->SQL_Filter));
 }
 
+// The approved positions of an advance-payments statement whose money went
+// to no liability (none owes exactly that amount, or automatic disposition
+// is off): the user is told, since nothing of theirs is paid yet.
+void TfrmChargesBankReports::TellUndisposedPositions(const QStringList& APositionIDs) {
+  QStringList ids;
+  for (const QString& p : APositionIDs) {
+    int id = 0;
+    if (BrInt(p, id)) ids << QString::number(id);
+  }
+  if (ids.isEmpty()) return;
+  TRows rows;
+  if (!TOOL_SelectRows(QStringLiteral("ID01430035"), QStringLiteral("POSNO, AMOUNT"), KBrDet,
+                       QStringLiteral("ID in (%1) and DONE = '%2' and USED = 0 and CHARGEBACK = 0 and AMOUNT > 0 and "
+                                      "WHO <> 4")
+                           .arg(ids.join(u','), DBCharTrue()),
+                       QStringLiteral("POSNO"), rows) ||
+      rows.isEmpty())
+    return;
+  QStringList lines;
+  for (const QStringList& r : rows)
+    lines << QStringLiteral("nr %1: %2").arg(r.value(0).trimmed(),
+                                             ChargeAmountCurrencyText(TChargeAmount::Parse(r.value(1)).value_or(TChargeAmount())));
+  MsgWarning(QStringLiteral("Zatwierdzone pozycje wyciągu nie opłaciły żadnego zobowiązania (brak niezapłaconego "
+                            "zobowiązania o tej samej kwocie albo wyłączona automatyczna dyspozycja):||%1||Ich kwoty "
+                            "można przypisać opłatom w szczegółach płatności osoby.")
+                 .arg(lines.join(QStringLiteral("|"))));
+}
+
 void TfrmChargesBankReports::RealiseStatementList(const QStringList& AIDs) {
   Realisation.CreateReportLists();
   bool last = true;
@@ -724,6 +752,7 @@ void TfrmChargesBankReports::RealiseStatementList(const QStringList& AIDs) {
         QList<int> ids;
         for (const QString& p : positions) ids << p.toInt();
         last = TOOL_ApproveBankReports(ids);
+        TellUndisposedPositions(positions);
       } else {
         last = Realisation.RealisePositions(positions);
       }

@@ -84,6 +84,7 @@ public:
   // Yes: the current statement, No: every statement of the filter.
   void RealiseStatements();
   void RealiseStatementList(const QStringList& AIDs);
+  void TellUndisposedPositions(const QStringList& APositionIDs);
   void DeleteCurrent();
   void PrintBankReport();
   void ExportToVideotel();

@@ -1,5 +1,7 @@
 #include "charges/bank/taFinAccounts.h"
 
+#include "charges/ledger/Charge.Fields.h"
+
 #include <QScopeGuard>
 #include <memory>
 #include <optional>
@@ -221,16 +223,17 @@ void TfrmFinAccountsAE::AfterConstruction() {
     FModified = true;
     UpdateSave();
   };
-  const auto edit = [&](TLigEdit*& AEdit, const char* AName, const char* ACaption, int ATop, int AMax) {
+  // Each text as long as its column: the 28 characters of an IBAN number.
+  const auto edit = [&](TLigEdit*& AEdit, const char* AName, const char* ACaption, int ATop, const char* AField) {
     AEdit = PlaceControl<TLigEdit>(this, this, AName, 10, ATop, 500, 22);
     AEdit->SetCaption(QString::fromUtf8(ACaption));
     AEdit->SetCtX(110);
-    AEdit->SetMaxLength(AMax);
+    SetColumnLength(AEdit, QStringLiteral("C_FINACC"), QLatin1String(AField));
     AEdit->OnChange = changed;
   };
-  edit(eNumber, "eNumber", "Numer konta :", 10, 26);
-  edit(eName, "eName", "Nazwa konta :", 38, 20);
-  edit(eDescr, "eDescr", "Opis :", 66, 30);
+  edit(eNumber, "eNumber", "Numer konta :", 10, "NUMBER");
+  edit(eName, "eName", "Nazwa konta :", 38, "NAME");
+  edit(eDescr, "eDescr", "Opis :", 66, "DESCR");
   const auto combo = [&](TLigComboBox*& ACombo, const char* AName, const char* ACaption, int ATop) {
     ACombo = PlaceControl<TLigComboBox>(this, this, AName, 10, ATop, 500, 22);
     ACombo->SetCaption(QString::fromUtf8(ACaption));
@@ -301,7 +304,7 @@ bool TfrmFinAccountsAE::Save() {
     uis.Put(QStringLiteral("NAME"), eName->Text().trimmed());
     uis.Put(QStringLiteral("BANK_ID"), cbBank->SelectedKey().toInt());
     uis.Put(QStringLiteral("TO_PK"), chbToPK->Checked());
-    uis.Put(QStringLiteral("DESCR"), eDescr->Text().trimmed().left(30));
+    uis.Put(QStringLiteral("DESCR"), eDescr->Text().trimmed());
     uis.Put(QStringLiteral("WHO"), std::max(0, cbType->ItemIndex()));
     if (FID.isEmpty()) {
       const int id = uis.InsertReturningField(QStringLiteral("C_FINACC"), QStringLiteral("ID"), tfWithFooter);

@@ -733,8 +733,7 @@ void TfrmChargeAE::AmountChanged() {
   auto done = qScopeGuard([this] { FbMainChanged = false; });
   eAmountTotal->SetText(ChargeTotalText(eAmountUnpayed->Text(), eAmount->Text(), eAmountDeducted->Text(), AutoGroup()));
   if (const auto total = AEAmount(eAmountTotal->Text()); total && FdBenefitTax > 0)
-    eBenefitTax->SetText(ChargeAmountText(
-        TChargeAmount::FromUnits(qint64(std::llround(double(total->Units()) * FdBenefitTax / 100.0)))));
+    eBenefitTax->SetText(ChargeAmountText(total->PercentOf(TChargeAmount::FromRate(FdBenefitTax))));
   acButtonSaveUpdate();
 }
 
@@ -900,9 +899,12 @@ void TfrmChargeAE::btnCountAmountClick(bool AFromButton) {
     }
     const int plugin = ChargeTypePluginID(ocbChargeType->SelectedKey());
     if (plugin <= 0) {
+      // The check box the text names is the one the dialog shows.
+      const bool box = cbAutoCalculate->Visible() && pGroupOptions->Visible();
       MsgWarning(QStringLiteral("Wybrany typ opłaty nie posiada procedury dołączanej więc automatyczne wyliczenie "
-                                "wysokości opłaty nie jest możliwe.||Należy wybrać typ opłaty z procedurą dołączaną "
-                                "albo odznaczyć pole <BB>Wylicz automatycznie</BB>"));
+                                "wysokości opłaty nie jest możliwe.||Należy wybrać typ opłaty z procedurą dołączaną") +
+                 (box ? QStringLiteral(" albo odznaczyć pole <BB>") + cbAutoCalculate->Caption() + QStringLiteral("</BB>")
+                      : QStringLiteral(".")));
       FPaintingDBRec = true;
       for (TLigEdit* e : {eAmount, eAmountUnpayed, eAmountDeducted, eAmountTotal}) e->SetText(QString());
       FPaintingDBRec = false;
@@ -1024,13 +1026,11 @@ void TfrmChargeAE::acButtonSaveExecute() {
       delete *l;
       *l = new TStringList;
     }
-    QStringList ids;
-    TOOL_GetGridSelectedValues(ids, ogGroup, QString(), u';', drmNormal, true);
+    const QStringList ids = ChargeGroupPayerIDs(ogGroup);
     ProgressStart(QStringLiteral("Grupowe dodawanie opłat..."), true, ids.size());
     FAddChargeIteration = 0;
     bool failed = false;
-    for (const QString& line : ids) {
-      const QString id = line.section(u';', 0, 0).trimmed();
+    for (const QString& id : ids) {
       sWhoID = id;
       QString saved;
       if (!SaveCharge(QStringLiteral("1"), id, saved)) {

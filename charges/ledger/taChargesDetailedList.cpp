@@ -18,6 +18,7 @@
 #include "Components/monit/LigAdvPages.h"
 #include "Components/monit/Monit.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
@@ -279,7 +280,8 @@ QString TfrmChargesDetailedList::ChargesFilter() const {
   if (!orfDates->FullRange()) {
     const TDateTime from(std::trunc(orfDates->DateFrom().Value())),
         to(std::trunc(orfDates->DateTo().Value()) + 1 - 1.0 / 86400);
-    f += QStringLiteral(" and (DET.DATE_TO>='%1')  and (DET.DATE_TO<='%2')").arg(SQLDateTime(from), SQLDateTime(to));
+    IDatabase& d = TDatabase::Driver();
+    f += QStringLiteral(" and (DET.DATE_TO>=%1)  and (DET.DATE_TO<=%2)").arg(d.TimestampLiteral(from), d.TimestampLiteral(to));
   }
   if (ofPayed->Restricts()) {
     const QString ids = ofPayed->IDsForSelectedItems();

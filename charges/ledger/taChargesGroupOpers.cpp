@@ -184,6 +184,7 @@ bool TChargesGroupOperations::SelectedStudentIDs(const QString& AWaitText, QStri
     t->NextRow();
   }
   if (!GroupOpsWholeNumbers(AIDs)) return false;
+  AIDs = UniquePayerIDs(AIDs);
   if (AIDs.isEmpty()) {
     MsgWarning(ChargesNoSelectionText());
     return false;
@@ -207,7 +208,9 @@ bool TChargesGroupOperations::SelectedPayerIDs(const QString& AWaitText, QString
     AIDs << t->GetFieldCurRecNoNull(1).trimmed();
     t->NextRow();
   }
-  return GroupOpsWholeNumbers(AIDs) && !AIDs.isEmpty();
+  if (!GroupOpsWholeNumbers(AIDs)) return false;
+  AIDs = UniquePayerIDs(AIDs);
+  return !AIDs.isEmpty();
 }
 
 bool TChargesGroupOperations::DateRange(TDateTime& AFrom, TDateTime& ATo) const { return FForm->DateRange(AFrom, ATo); }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QSet>
+
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
 #include "Components/edits/LigBitBtn.h"
@@ -11,6 +13,7 @@
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigGridSortSchemes.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
+#include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/utils/DbConvert.h"
 #include "middletier/DataModel.G.Settings.h"
@@ -41,6 +44,25 @@ QString RemovedTypeName(const QString& AType) {
 }  // namespace
 
 void SetUpChargeGroupGrid(TLigGrid* AGrid) { TOOL_SetUpStudentsGroupGrid(AGrid); }
+
+QStringList UniquePayerIDs(const QStringList& ALines, QChar ASeparator) {
+  QStringList ids;
+  QSet<qint64> seen;
+  for (const QString& line : ALines) {
+    bool ok = false;
+    const qint64 id = line.section(ASeparator, 0, 0).trimmed().toLongLong(&ok);
+    if (!ok || seen.contains(id)) continue;
+    seen.insert(id);
+    ids << QString::number(id);
+  }
+  return ids;
+}
+
+QStringList ChargeGroupPayerIDs(TLigGrid* AGrid) {
+  QStringList lines;
+  TOOL_GetGridSelectedValues(lines, AGrid, QString(), u';', drmNormal, true);
+  return UniquePayerIDs(lines);
+}
 
 TfrmChrgGroupRemove::TfrmChrgGroupRemove(TComponent* AOwner) : TLigForm(AOwner, fsNormal) {}
 
@@ -152,7 +174,8 @@ void TfrmChrgGroupRemove::acButtonRunUpdate() {
 QString TfrmChrgGroupRemove::DateCondition() const {
   if (orfDates->FullRange()) return QString();
   const TDateTime from(std::trunc(orfDates->DateFrom().Value())), to(std::trunc(orfDates->DateTo().Value()) + 1 - 1.0 / 86400);
-  return QStringLiteral("(DATE_TO>='%1') and (DATE_TO<='%2') and ").arg(SQLDateTime(from), SQLDateTime(to));
+  IDatabase& d = TDatabase::Driver();
+  return QStringLiteral("(DATE_TO>=%1) and (DATE_TO<=%2) and ").arg(d.TimestampLiteral(from), d.TimestampLiteral(to));
 }
 
 void TfrmChrgGroupRemove::PrepareReport_GroupRemove(const QString& AType, bool ABlockPaid) {
@@ -235,14 +258,7 @@ void TfrmChrgGroupRemove::acButtonRunExecute() {
   FTotal = TChargeAmount();
   RemovedTypes.clear();
   FailedTypes.clear();
-  QStringList ids;
-  TOOL_GetGridSelectedValues(ids, ogGroup, QString(), u';', drmNormal, true);
-  FStudents.clear();
-  for (const QString& line : ids) {
-    bool ok = false;
-    const qint64 id = line.section(u';', 0, 0).trimmed().toLongLong(&ok);
-    if (ok) FStudents << QString::number(id);
-  }
+  FStudents = ChargeGroupPayerIDs(ogGroup);
   QString who;
   TOOL_MakeInCondition(QStringLiteral("WHO_ID"), FStudents, QString(), who);
   if (who.trimmed().isEmpty()) {

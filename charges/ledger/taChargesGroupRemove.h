@@ -21,6 +21,15 @@ class TStringList;
 // the group removal): its columns and key, the two sort schemes and the
 // count of its rows.
 void SetUpChargeGroupGrid(TLigGrid* AGrid);
+
+// The payers a group grid's selection holds, each once in the order read:
+// the first key of each selected row as a whole number. A table joined to
+// the payers (the charges list filtered by its charges) gives a payer once
+// per joined row; a group operation must still touch him once.
+QStringList ChargeGroupPayerIDs(TLigGrid* AGrid);
+// The same for lines already read: the first field of each, each payer once,
+// the lines that hold no whole number left out.
+QStringList UniquePayerIDs(const QStringList& ALines, QChar ASeparator = u';');
 class TTreeNode;
 class TTreeView;
 

@@ -138,9 +138,11 @@ TBitmap ChargeStateGlyph(int AState, int ASize) {
 }
 
 QStringList ChargeStateLegend() {
-  return {QStringLiteral("- brak opłat do zapłaty"), QStringLiteral("+ są opłaty, których termin jeszcze nie minął"),
-          QStringLiteral("✓ wszystkie opłaty zapłacone"), QStringLiteral("! są opłaty po terminie"),
-          QStringLiteral("nadpłata")};
+  // The sign of each state's picture, then its text.
+  return {QStringLiteral("− Nic nie opłacone (termin nie minął)"),
+          QStringLiteral("+ Opłata(y) niezapłacona (termin nie minął)"),
+          QStringLiteral("✓ Wszystko opłacone / zrealizowane"), QStringLiteral("! Opłata(y) niezapłacona w terminie"),
+          QStringLiteral("I Nadpłata wygenerowana z wyciągu")};
 }
 
 QString ChargeBalanceCondition(bool AAll, bool AOver, bool AUnder) {

@@ -229,14 +229,7 @@ QString TfrmChrgBenefitsGroup::ChosenCharges(const QString& ACancelText, const Q
 }
 
 QStringList TfrmChrgBenefitsGroup::ChosenStudentIDs() const {
-  QStringList lines, ids;
-  TOOL_GetGridSelectedValues(lines, ogGroup, QString(), u';', drmNormal, true);
-  for (const QString& line : lines) {
-    bool ok = false;
-    const qint64 id = line.section(u';', 0, 0).trimmed().toLongLong(&ok);
-    if (ok) ids << QString::number(id);
-  }
-  return ids;
+  return ChargeGroupPayerIDs(ogGroup);
 }
 
 QStringList TfrmChrgBenefitsGroup::ChosenTypes() const {

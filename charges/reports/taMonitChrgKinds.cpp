@@ -179,7 +179,8 @@ bool TfrmMonitChrg::InitChargesWithinPeriod() {
   const QString from = dpFrom->IBDate(), to = dpTo->IBDate();
   // The statements' and the charges' dates are days; the creation time is
   // a moment, up to the end of the last day.
-  const QString endOfTo = SQLDateTime(TDateTime(std::trunc(dpTo->Date().Value()) + 1 - 1.0 / 86400));
+  const QString endOfTo =
+      TDatabase::Driver().TimestampLiteral(TDateTime(std::trunc(dpTo->Date().Value()) + 1 - 1.0 / 86400));
   const int status = cbChrgStatus->ItemIndex();
   switch (status) {
     case 1: condition = AddWhereCondition(condition, QStringLiteral(" and DET.PAYED='%1' ").arg(t)); break;
@@ -209,7 +210,8 @@ bool TfrmMonitChrg::InitChargesWithinPeriod() {
     if (filter == 2) column = status == 6 ? QStringLiteral("BRM.REPDATE") : QStringLiteral("DET.DATE_PAYMENT");
     if (filter == 3) column = QStringLiteral("DET.CREATE_TIME");
     condition += QStringLiteral(" and ") + column +
-                 QStringLiteral(" between '%1' and '%2'").arg(from, filter == 3 ? endOfTo : SQLDate(dpTo->Date()));
+                 QStringLiteral(" between '%1' and %2")
+                     .arg(from, filter == 3 ? endOfTo : QStringLiteral("'%1'").arg(SQLDate(dpTo->Date())));
   }
   QString table = JoinedToCharges(FSelection.Table);
   if (FGetBankAccounts && !table.contains(QLatin1String("C_USERSACC"), Qt::CaseInsensitive))

@@ -766,7 +766,7 @@ bool TfrmMonitChrg::InitListaStypendialna() {
     if (others.contains(typeId)) current.Others += value;
     if (!deduction) current.Brutto += value;
     if (value > TChargeAmount() && entry && entry->BenefitTax > 0)
-      current.Tax += TChargeAmount::FromUnits(qint64(std::llround(double(value.Units()) * entry->BenefitTax / 100.0)));
+      current.Tax += value.PercentOf(TChargeAmount::FromRate(entry->BenefitTax));
     const QString method = QString::number(StipField(rows.get(), r, "DET.PAY_METH").toInt());
     const bool hasMethod = !StipField(rows.get(), r, "DET.PAY_METH").isEmpty();
     if (hasMethod && ror.contains(method)) current.Ror += value;

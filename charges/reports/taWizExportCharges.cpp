@@ -249,8 +249,16 @@ bool TfrmWizExportCharges::Execute() {
   HideWaitWindow();
   if (ok) ok = SaveChargesFKFile(file, lines);
   // A failed read or save keeps the window open with its choices.
-  if (ok) SetModalResult(mrOk);
-  return ok;
+  if (!ok) return false;
+  // The count the file ends with, told: an empty range is seen at once.
+  const QString count = lines.isEmpty() ? QStringLiteral("0") : lines.last().section(u' ', -1);
+  if (count == QLatin1String("0"))
+    MsgWarning(QStringLiteral("W pliku <b>%1</b> nie ma żadnej opłaty: zaznaczone osoby nie mają opłat spełniających "
+                              "wybrane warunki (zakres dat, stan, rodzaj).").arg(file));
+  else
+    MsgInfo(QStringLiteral("Wyeksportowano opłaty do pliku <b>%1</b>.||Pozycji: %2").arg(file, count));
+  SetModalResult(mrOk);
+  return true;
 }
 
 int ShowWizExportCharges(TComponent* AOwner, const QString& AWhere) {

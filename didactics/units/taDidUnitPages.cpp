@@ -1,5 +1,6 @@
 #include "didactics/units/taDidUnitPages.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 
@@ -132,11 +133,20 @@ TParityState ParityRules(const QString& AParity, const QString& ADow) {
   return {day, p == QLatin1String("5") && ADow.trimmed() != QLatin1String("8")};
 }
 
+QString MeetingTimeText(const QString& AText) {
+  static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+  const QRegularExpressionMatch m = time.match(AText.trimmed());
+  if (!m.hasMatch()) return QString();
+  const int h = m.captured(1).toInt(), min = m.captured(2).toInt();
+  if (h > 23 || min > 59) return QString();
+  return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(min, 2, 10, QLatin1Char('0'));
+}
+
 QString NinetyMinutesAfter(const QString& AFrom) {
-  QTime t = QTime::fromString(AFrom.trimmed(), QStringLiteral("H:mm"));
-  if (!t.isValid()) t = QTime::fromString(AFrom.trimmed(), QStringLiteral("HH:mm"));
-  if (!t.isValid()) return QString();
-  return t.addSecs(90 * 60).toString(QStringLiteral("H:mm"));
+  const QString from = MeetingTimeText(AFrom);
+  if (from.isEmpty()) return QString();
+  const QTime t = QTime::fromString(from, QStringLiteral("HH:mm"));
+  return t.addSecs(90 * 60).toString(QStringLiteral("HH:mm"));
 }
 
 // ---------------------------------------------------------------- building
@@ -263,9 +273,11 @@ void TUnitEditorPages::Build(TfrmDidUnitsAE& AEditor) {
   eRem->SetMaxLength(100);
   eFrom = DidCaptioned<TLigEdit>(ed, pDay, "eFrom", "Godziny :", 300, 64, 60, 22, 90);
   eFrom->SetMaxLength(5);
-  eTo = PlaceControl<TLigEdit>(ed, pDay, "eTo", 456, 64, 60, 22);
+  // The end under the start, with a caption of its own (an edit squeezed
+  // beside the start had no room left for its field).
+  eTo = DidCaptioned<TLigEdit>(ed, pDay, "eTo", "do :", 300, 92, 60, 22, 90);
   eTo->SetMaxLength(5);
-  btn90 = PlaceControl<TLigBitBtn>(ed, pDay, "btn90", 524, 64, 70, 22);
+  btn90 = PlaceControl<TLigBitBtn>(ed, pDay, "btn90", 456, 92, 70, 22);
   btn90->SetCaption(QStringLiteral("+90 min"));
   btn90->SetHint(QStringLiteral("Ustawia czas zak.zajęć o 90 min później niż czas rozpoczęcia"));
 
@@ -645,8 +657,8 @@ void TUnitEditorPages::MeetingRowToControls() {
   const bool any = gDays->CurrentRow() >= gDays->FixedRows() && !CellOf(gDays, "ID").isEmpty();
   eIdx->SetText(any ? CellOf(gDays, "IDX") : QString());
   ePlace->SetText(any ? CellOf(gDays, "OBJ_CD") + u'/' + CellOf(gDays, "PLC_CD") : QString());
-  eFrom->SetText(any ? CellOf(gDays, "TMFROM") : QString());
-  eTo->SetText(any ? CellOf(gDays, "TMTO") : QString());
+  eFrom->SetText(any ? CellOf(gDays, "TMFROM").trimmed() : QString());
+  eTo->SetText(any ? CellOf(gDays, "TMTO").trimmed() : QString());
   eRem->SetText(any ? CellOf(gDays, "REM") : QString());
   const QString date = any ? CellOf(gDays, "UDATE") : QString();
   if (date.isEmpty()) dpDate->Clear();
@@ -668,8 +680,8 @@ void TUnitEditorPages::MeetingStateChange() {
     ocbParity->SetItemIndex(-1);
     ocbDow->SetItemIndex(-1);
     dpDate->Clear();
-    eFrom->SetText(QStringLiteral("7:30"));
-    eTo->SetText(QStringLiteral("9:00"));
+    eFrom->SetText(QStringLiteral("07:30"));
+    eTo->SetText(QStringLiteral("09:00"));
     ocbParity->SetSelectedKey(QStringLiteral("1"));
     FPainting = false;
   } else if (state == gsBrowsing) {
@@ -699,6 +711,19 @@ bool TUnitEditorPages::ValidateMeeting() {
   }
   if (eTo->Text().trimmed().isEmpty() || IsNULL(eTo->Text())) {
     MsgWarning(QStringLiteral("Wprowadź czas zakończenia zajęć!"));
+    if (eTo->CanFocus()) eTo->SetFocus();
+    return false;
+  }
+  // Times are stored as "HH:MM": a typed text that is no time of day is
+  // refused, never stored or replaced.
+  for (TLigEdit* e : {eFrom, eTo}) {
+    if (!MeetingTimeText(e->Text()).isEmpty()) continue;
+    MsgWarning(QStringLiteral("Niepoprawna godzina: %1 (wpisz GG:MM).").arg(e->Text().trimmed()));
+    if (e->CanFocus()) e->SetFocus();
+    return false;
+  }
+  if (MeetingTimeText(eTo->Text()) <= MeetingTimeText(eFrom->Text())) {
+    MsgWarning(QStringLiteral("Czas zakończenia zajęć musi być późniejszy niż czas rozpoczęcia!"));
     if (eTo->CanFocus()) eTo->SetFocus();
     return false;
   }
@@ -758,8 +783,8 @@ void TUnitEditorPages::PutMeeting(TUpdateInsertSQL& AValues, bool AInsert) {
   AValues.Put(QStringLiteral("IDX"), eIdx->Text().trimmed().toInt());
   AValues.Put(QStringLiteral("OBJ_CD"), slash < 0 ? place : place.left(slash).trimmed());
   AValues.Put(QStringLiteral("PLC_CD"), slash < 0 ? QString() : place.mid(slash + 1).trimmed());
-  AValues.Put(QStringLiteral("TMFROM"), eFrom->Text().trimmed());
-  AValues.Put(QStringLiteral("TMTO"), eTo->Text().trimmed());
+  AValues.Put(QStringLiteral("TMFROM"), MeetingTimeText(eFrom->Text()));
+  AValues.Put(QStringLiteral("TMTO"), MeetingTimeText(eTo->Text()));
   AValues.Put(QStringLiteral("REM"), eRem->Text());
   const QString parity = ocbParity->SelectedKey().trimmed(), dow = ocbDow->SelectedKey().trimmed();
   if (parity.isEmpty()) AValues.PutNull(QStringLiteral("PARITY"));

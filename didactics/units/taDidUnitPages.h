@@ -49,7 +49,11 @@ struct TParityState {
   bool DayEnabled, DateEnabled;
 };
 TParityState ParityRules(const QString& AParity, const QString& ADow);
-// "hh:mm" ninety minutes after AFrom ("7:30" gives "9:00"); empty for a
+// A meeting's time of day in the one form it is stored and compared in,
+// "HH:MM" ("9:45" and "09:45" both give "09:45"); empty for a text that is
+// no time of day ("10:99", "25:00", "9:5", "abc").
+QString MeetingTimeText(const QString& AText);
+// "HH:MM" ninety minutes after AFrom ("7:30" gives "09:00"); empty for a
 // text that is no time.
 QString NinetyMinutesAfter(const QString& AFrom);
 

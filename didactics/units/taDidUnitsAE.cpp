@@ -1019,6 +1019,10 @@ void InstallUnitEditor() {
     editor->ReadFromTable(AInsert ? QString() : QStringLiteral("ID=") + QString::number(id.toInt()),
                           QString::number(AFrame->Semester()));
     editor->ShowModal();
+    // Meetings and teachers are written as they are posted, not by the
+    // record's save: the list shows them once the editor is gone.
+    const bool relations = editor->RelationsChanged;
     editor->Free();
+    if (relations) grid->Refresh();
   };
 }

@@ -1,5 +1,6 @@
 #include "foundation/sql/Core.DB.Driver.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include "foundation/sql/Core.DB.h"
@@ -122,4 +123,11 @@ QString TDriver::DateArgument(const QString& AValue, const QString& ABefore, con
   TDateTime d;
   if (TryStrToDate(AValue, d) && d.Value() > 0) return ABefore + AValue + AAfter;
   return AValue;
+}
+
+QString TDriver::SecondsText(TDateTime AValue) {
+  // Rounded to the second, so 23:59:59.9995 stays on its day.
+  const QDateTime t = AValue.ToQDateTime();
+  return t.addMSecs(t.time().msec() >= 500 ? 1000 - t.time().msec() : -t.time().msec())
+      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }

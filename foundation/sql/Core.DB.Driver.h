@@ -43,6 +43,8 @@ protected:
   static QString GeneratorName(const QString& AGenerator);
   // The argument as a date literal when it reads as a date (ABefore + text + AAfter), else as it is.
   static QString DateArgument(const QString& AValue, const QString& ABefore, const QString& AAfter);
+  // "yyyy-mm-dd hh:nn:ss" of a moment.
+  static QString SecondsText(TDateTime AValue);
 };
 
 // The operations of IDatabase as each dialect driver declares them.
@@ -71,6 +73,7 @@ protected:
   QString GetCharTrue() override; \
   QString GetCharFalse() override; \
   QString GetZeroTimeString() override; \
+  QString TimestampLiteral(TDateTime AValue) override; \
   QString CharCase(const QString& AValue) override; \
   TTextEncoding GetPrintoutEncoding() override; \
   QString GetDBServerName() override; \

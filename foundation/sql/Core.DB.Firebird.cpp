@@ -140,6 +140,9 @@ QString TFirebirdDriver::CastBool(const QString& AField) { return AField; }
 QString TFirebirdDriver::GetCharTrue() { return QStringLiteral("T"); }
 QString TFirebirdDriver::GetCharFalse() { return QStringLiteral("N"); }
 QString TFirebirdDriver::GetZeroTimeString() { return QStringLiteral("00:00:00.0"); }
+QString TFirebirdDriver::TimestampLiteral(TDateTime AValue) {
+  return QStringLiteral("CAST('%1' AS TIMESTAMP)").arg(SecondsText(AValue));
+}
 
 QString TFirebirdDriver::CharCase(const QString& AValue) {
   return SqlTransformOutsideQuotes(AValue, TSqlDialect::sdFirebird, [](const QString& s) { return UpperCasePL(s); });

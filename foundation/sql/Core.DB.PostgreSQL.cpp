@@ -140,6 +140,9 @@ QString TPostgreSQLDriver::CastBool(const QString& AField) { return AField + QSt
 QString TPostgreSQLDriver::GetCharTrue() { return QStringLiteral("t"); }
 QString TPostgreSQLDriver::GetCharFalse() { return QStringLiteral("f"); }
 QString TPostgreSQLDriver::GetZeroTimeString() { return QStringLiteral("00:00:00"); }
+QString TPostgreSQLDriver::TimestampLiteral(TDateTime AValue) {
+  return QStringLiteral("TIMESTAMP '%1'").arg(SecondsText(AValue));
+}
 
 QString TPostgreSQLDriver::CharCase(const QString& AValue) {
   return SqlTransformOutsideQuotes(AValue, TSqlDialect::sdPostgreSQL, [](const QString& s) { return LowerCasePL(s); });

@@ -8,6 +8,7 @@
 
 #include "foundation/sql/Core.QueryParams.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/DateTime.h"
 #include "platform/sql/DB.h"
 
 class IDatabase {
@@ -45,6 +46,10 @@ public:
   virtual QString GetCharTrue() = 0;
   virtual QString GetCharFalse() = 0;
   virtual QString GetZeroTimeString() = 0;
+  // A moment as a timestamp literal of the dialect, to the second: it
+  // compares with a DATE column as well as with a TIMESTAMP one (a plain
+  // text with a time part is no date to Firebird).
+  virtual QString TimestampLiteral(TDateTime AValue) = 0;
   // An identifier text in the dialect's letter case; literals and quoted names keep theirs.
   virtual QString CharCase(const QString& AValue) = 0;
   virtual TTextEncoding GetPrintoutEncoding() = 0;

@@ -1,5 +1,7 @@
 #include "shell/tools/taTools_Charges.h"
 
+#include <cmath>
+
 #include "Components/filters/LigComboBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigStringGrid.h"
@@ -89,6 +91,20 @@ QString UnitsText(qint64 AUnits, int ADecimals) {
 
 QString TChargeAmount::SQL4() const { return UnitsText(FUnits, 4); }
 QString TChargeAmount::SQL2() const { return UnitsText(FUnits, 2); }
+
+TChargeAmount TChargeAmount::FromRate(double APercent) {
+  if (!std::isfinite(APercent) || std::abs(APercent) > 1e9) return TChargeAmount();
+  return FromUnits(std::llround(APercent * 10000.0));
+}
+
+TChargeAmount TChargeAmount::PercentOf(TChargeAmount ARate) const {
+  // units x rate units / (100 % x 10000) gives units; / 100 more the grosze.
+  const __int128 product = __int128(FUnits) * ARate.FUnits;
+  constexpr __int128 perGrosz = __int128(100) * 10000 * 100;
+  const __int128 half = perGrosz / 2;
+  const __int128 grosze = product >= 0 ? (product + half) / perGrosz : -((-product + half) / perGrosz);
+  return FromUnits(qint64(grosze) * 100);
+}
 
 // --------------------------------------------------------------- unit texts
 

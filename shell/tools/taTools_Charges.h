@@ -47,7 +47,14 @@ public:
   // Parse, raising EConvertError (naming AWhat) on a text that is no amount.
   static TChargeAmount ParseE(const QString& AText, const QString& AWhat);
 
+  // A percent rate held as a floating number (a dictionary's tax rate), to
+  // four decimals, as an amount of percent.
+  static TChargeAmount FromRate(double APercent);
+
   constexpr qint64 Units() const { return FUnits; }
+  // ARate percent of the amount, to the grosz, the half grosz away from
+  // zero: a tax whose parts sum to what is paid out and transferred.
+  TChargeAmount PercentOf(TChargeAmount ARate) const;
   // "12.5000": four decimals and ".", as every amount is written.
   QString SQL4() const;
   // "12.50": two decimals, the half cent away from zero; the sums of C_MAIN.

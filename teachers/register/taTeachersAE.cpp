@@ -390,27 +390,8 @@ void TfrmTeachersAE::BuildCalendarPage() {
 
   gbTools = PlaceControl<TLigGroupBox>(this, p, "gbTools", 540, 8, 200, 478);
   gbTools->SetCaption(QStringLiteral("Funkcje narzędziowe"));
-  btnLegend = PlaceControl<TLigBitBtn>(this, gbTools, "btnLegend", 8, 20, 184, 26);
-  btnLegend->SetCaption(QStringLiteral("Legenda"));
-  gbLegend = PlaceControl<TLigGroupBox>(this, gbTools, "gbLegend", 8, 50, 184, 130);
-  gbLegend->SetCaption(QStringLiteral("Legenda"));
-  const std::pair<const char*, unsigned> legend[] = {{"dzień pracujący", 14283736},
-                                                     {"dzień wolny (dz. rekt., sesja)", 11195903},
-                                                     {"święto narodowe", 11448063},
-                                                     {"dzień pracujący mimo święta", 14283736},
-                                                     {"termin zajęć", TFrameSemCalendar::kMeetingColor}};
-  int top = 20;
-  for (const auto& [text, colour] : legend) {
-    auto* shape = PlaceControl<TLigPanel>(this, gbLegend, QByteArray("shLegend").append(QByteArray::number(top)).constData(),
-                                          6, top, 16, 16);
-    shape->SetColor(TColor(colour));
-    auto* l = PlaceControl<TLigLabel>(this, gbLegend, QByteArray("lLegend").append(QByteArray::number(top)).constData(),
-                                      26, top, 150, 18);
-    l->SetCaption(QString::fromUtf8(text));
-    top += 21;
-  }
-  gbLegend->SetVisible(false);
-  btnLegend->OnClick = [this](TObject*) { gbLegend->SetVisible(!gbLegend->Visible()); };
+  gbLegend = AddCalendarLegend(this, gbTools, 8, 20, 184);
+  btnLegend = dynamic_cast<TLigBitBtn*>(FindComponent(QStringLiteral("btnLegend")));
   FrameTchActions = Make<TFrameTchActions>(this);
   FrameTchActions->SetName(QStringLiteral("FrameTchActions"));
   FrameTchActions->SetParent(gbTools);

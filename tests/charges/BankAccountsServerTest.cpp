@@ -731,6 +731,43 @@ TEST_P(BankAccountsServerTest, TheChargesFinancialAccounts) {
   }
 }
 
+// A financial account's editor keeps each text as long as its column: an
+// account saved unchanged keeps its whole 28-character number, a long
+// description is kept whole.
+TEST_P(BankAccountsServerTest, AFinancialAccountKeepsItsWholeNumberAndDescription) {
+  const QString id = DirectValue("SELECT ID FROM C_FINACC WHERE NUMBER = 'PL26105014451000002276470462'").trimmed();
+  ASSERT_FALSE(id.isEmpty());
+  const QString columns = QStringLiteral("NUMBER, NAME, BANK_ID, TO_PK, DESCR, WHO");
+  const auto whole = [&] {
+    QStringList row;
+    for (const QString& c : columns.split(QStringLiteral(", ")))
+      row << DirectValue(QStringLiteral("SELECT %1 FROM C_FINACC WHERE ID = %2").arg(c, id));
+    return row;
+  };
+  const QStringList before = whole();
+  const auto restore = qScopeGuard([&] {
+    Direct(QStringLiteral("UPDATE C_FINACC SET DESCR = '%1' WHERE ID = %2").arg(before[4], id));
+  });
+  {
+    std::unique_ptr<TfrmFinAccountsAE> editor(Make<TfrmFinAccountsAE>(nullptr));
+    editor->Prepare(id, nullptr);
+    EXPECT_EQ(editor->eNumber->Text(), "PL26105014451000002276470462");
+    ASSERT_TRUE(editor->Save());
+  }
+  EXPECT_EQ(whole(), before);
+  const QString longText = QStringLiteral("Rozliczenia z pracownikami etatowymi i zleceniobiorcami uczelni");
+  {
+    std::unique_ptr<TfrmFinAccountsAE> editor(Make<TfrmFinAccountsAE>(nullptr));
+    editor->Prepare(id, nullptr);
+    editor->eDescr->SetText(longText);
+    EXPECT_EQ(editor->eDescr->Text(), longText);
+    ASSERT_TRUE(editor->Save());
+  }
+  QStringList after = before;
+  after[4] = longText;
+  EXPECT_EQ(whole(), after);
+}
+
 TEST(FinAccountTypesTest, TheFilterRestrictsWhoToTheChosenTypes) {
   EXPECT_EQ(FinAccountTypesCondition(""), "");
   EXPECT_EQ(FinAccountTypesCondition("0,1,2,3"), "");

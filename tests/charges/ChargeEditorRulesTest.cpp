@@ -4,6 +4,7 @@
 // and the default day of a group add.
 
 #include "charges/ledger/taChargesChargeAE.h"
+#include "charges/ledger/taChargesGroupRemove.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,32 @@ TEST(ChargeEditorRulesTest, AmountTexts) {
   EXPECT_EQ(ChargeAmountText(A("-12.5")), "-12,50");
   EXPECT_EQ(ChargeAmountText(A("0.4512")), "0,4512");
   EXPECT_EQ(ChargeAmountText(A("7.120")), "7,12");
+}
+
+}  // namespace
+
+namespace {
+
+// A scholarship's tax is a percent of it to the grosz, so that what is paid
+// out and what is transferred add up to the gross amount exactly.
+TEST(ChargeEditorRulesTest, ATaxIsAPercentToTheGrosz) {
+  struct TCase {
+    const char *Amount;
+    double Rate;
+    const char* Tax;
+  } cases[] = {{"1000", 10, "100"},    {"333.33", 18, "60"},        {"333.35", 18, "60"},
+               {"0.05", 10, "0.01"},   {"0.04", 10, "0"},           {"123.45", 12.5, "15.43"},
+               {"-333.33", 18, "-60"}, {"-0.05", 10, "-0.01"},      {"1000", 0, "0"},
+               {"99999999.99", 32, "32000000"},                      {"0.0150", 100, "0.02"}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(A(c.Amount).PercentOf(TChargeAmount::FromRate(c.Rate)), A(c.Tax)) << c.Amount << " x " << c.Rate;
+}
+
+// A group operation touches each payer once, whatever rows its selection
+// gives: a table joined to the payers gives one row per joined row.
+TEST(ChargeEditorRulesTest, EachPayerOfAGroupOnce) {
+  EXPECT_EQ(UniquePayerIDs({"7", "7", " 12;x", "7;y", "abc", "", "0012"}), (QStringList{"7", "12"}));
+  EXPECT_EQ(UniquePayerIDs({}), QStringList{});
 }
 
 }  // namespace

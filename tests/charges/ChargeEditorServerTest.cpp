@@ -478,6 +478,36 @@ TEST_P(ChargeEditorServerTest, TheDetailedListsRowsAndLocks) {
   EXPECT_TRUE(locked(exported));
 }
 
+// The detailed list with a date range on both databases: the range's end is
+// the whole of its last day, on a DATE column of Firebird as well.
+TEST_P(ChargeEditorServerTest, TheDetailedListOpensWithADateRange) {
+  const QString first = AddRow(4, 10, "22"), last = AddRow(4, 10, "23"), after = AddRow(4, 10, "24");
+  DirectOk("UPDATE C_DETAILS SET DATE_TO = '2027-01-01' WHERE ID = " + first);
+  DirectOk("UPDATE C_DETAILS SET DATE_TO = '2027-03-31' WHERE ID = " + last);
+  DirectOk("UPDATE C_DETAILS SET DATE_TO = '2027-04-01' WHERE ID = " + after);
+  std::unique_ptr<TfrmChargesDetailedList> w(Make<TfrmChargesDetailedList>(nullptr));
+  w->sWho = QStringLiteral("1");
+  w->sWhoID = Students[4];
+  w->sChargeType = QStringLiteral("10");
+  UiTest::ShowAndWait(w.get());
+  SettleGrid(w->ogCharges);
+  // The range as the user sets it and applies it.
+  w->orfDates->SetFullRange(false);
+  w->orfDates->SetDateFrom(EncodeDate(2027, 1, 1));
+  w->orfDates->SetDateTo(EncodeDate(2027, 3, 31));
+  Msgs->Clear();
+  w->ApplyFilter();
+  SettleGrid(w->ogCharges);
+  EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join('\n').toStdString();
+  QStringList ids;
+  for (int r = w->ogCharges->FixedRows(); r < w->ogCharges->FixedRows() + w->ogCharges->CachedRowsCurrent(); ++r)
+    ids << w->ogCharges->GetCell("ID", r).trimmed();
+  ids.sort();
+  QStringList want{first, last};
+  want.sort();
+  EXPECT_EQ(ids, want) << w->ogCharges->SQL_Filter.toStdString();
+}
+
 TEST_P(ChargeEditorServerTest, DeletingTheLastChargeOfTheTypeRemovesItsHeader) {
   const QString id = AddRow(1, 13, "1200");
   DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_TOTAL, AMOUNT_PAYED, "

@@ -48,6 +48,28 @@ namespace {
 
 constexpr int KChargeType = 9101;
 
+// The plugins' configuration window as it opens, modal: ADo is given it and
+// its frame once the plugins and the first plugin's rows are read; any other
+// window is answered OK, and the window is closed whatever ADo met.
+UiTest::ModalResponder ConfigWindowResponder(std::function<void(TfrmPluginsConfig&, TChargePluginConfigFrame&)> ADo) {
+  return UiTest::ModalResponder([ADo](TCustomForm& AForm) {
+    auto* w = dynamic_cast<TfrmPluginsConfig*>(&AForm);
+    if (!w) {
+      AForm.SetModalResult(mrOk);
+      return;
+    }
+    const auto close = qScopeGuard([w] { w->SetModalResult(mrCancel); });
+    TChargePluginConfigFrame* f = w->ChargePluginConfigFrame;
+    // The first read comes with the first paint.
+    QElapsedTimer t;
+    t.start();
+    while (f->ogPlugins->CachedRowsCurrent() == 0 && t.elapsed() < 5000) UiTest::ProcessEvents();
+    SettleGrid(f->ogPlugins);
+    SettleGrid(f->ogConfig);
+    ADo(*w, *f);
+  });
+}
+
 class ChargePluginsServerTest : public LoggedInTest {
 protected:
   void SetUp() override {
@@ -519,21 +541,9 @@ TEST_P(ChargePluginsServerTest, TheConfigurationWindowEditsAPluginsTable) {
   ASSERT_TRUE(ChargePluginConfigHook);
   QStringList seen;
   QString ticked;
-  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
-    auto* w = dynamic_cast<TfrmPluginsConfig*>(&AForm);
-    if (!w) {
-      AForm.SetModalResult(mrOk);
-      return;
-    }
-    // Closed whatever the checks met.
-    const auto close = qScopeGuard([w] { w->SetModalResult(mrCancel); });
-    TChargePluginConfigFrame* f = w->ChargePluginConfigFrame;
-    // The first read comes with the first paint.
-    QElapsedTimer t;
-    t.start();
-    while (f->ogPlugins->CachedRowsCurrent() == 0 && t.elapsed() < 5000) UiTest::ProcessEvents();
-    SettleGrid(f->ogPlugins);
-    SettleGrid(f->ogConfig);
+  const auto responder = ConfigWindowResponder([&](TfrmPluginsConfig& AWindow, TChargePluginConfigFrame& AFrame) {
+    TfrmPluginsConfig* w = &AWindow;
+    TChargePluginConfigFrame* f = &AFrame;
     seen << w->Caption() << QString::number(f->PluginID() == degrees) << QString::number(int(f->pluginFields.size()));
     ASSERT_EQ(f->pluginFields.size(), 2u) << f->PluginID() << " " << f->ogPlugins->CachedRowsCurrent() << " "
                                           << Msgs->Boxes().join(u'|').toStdString();
@@ -634,6 +644,45 @@ TEST_P(ChargePluginsServerTest, TheConfigurationWindowEditsAPluginsTable) {
   }
   EXPECT_EQ(ticked, first);
   EXPECT_EQ(seen.mid(17, 2), QStringList({QString::number(same), "T"}));
+}
+
+// A tuition rate typed key by key, with a dot and with a comma, is stored
+// as typed (the dot is no thousands mark to drop).
+TEST_P(ChargePluginsServerTest, ARateTypedWithADotOrACommaIsStoredAsTyped) {
+  InstallUniversalGridHooks();
+  const int tuition = DirectValue(QStringLiteral("SELECT MIN(ID) FROM C_PLUGIN WHERE TABLE_NAME = 'C_PLUG_CZESNE'")).toInt();
+  ASSERT_GT(tuition, 0);
+  DirectOk(QStringLiteral("INSERT INTO C_PLUG_CZESNE (KWOTA, DATA) VALUES (1, '2030-01-01')"));
+  const QString row = DirectValue(QStringLiteral("SELECT MAX(ID) FROM C_PLUG_CZESNE"));
+  const QString before = DirectValue(QStringLiteral("SELECT DATA FROM C_PLUG_CZESNE WHERE ID = %1").arg(row));
+  const auto cleanUp = qScopeGuard([&] { Direct(QStringLiteral("DELETE FROM C_PLUG_CZESNE WHERE ID = %1").arg(row)); });
+  InstallChargePluginHooks();
+  ASSERT_TRUE(ChargePluginConfigHook);
+  QStringList stored;
+  const auto responder = ConfigWindowResponder([&](TfrmPluginsConfig&, TChargePluginConfigFrame& AFrame) {
+    TChargePluginConfigFrame* f = &AFrame;
+    ASSERT_EQ(f->PluginID(), tuition);
+    ASSERT_GT(f->ogConfig->SelectRowWithKeyValues(row), 0);
+    auto* amount = dynamic_cast<TLigEdit*>(f->pluginFields.at(0).Component);
+    ASSERT_NE(amount, nullptr);
+    for (const char* typed : {"520.25", "480,5", "12.3.4"}) {
+      f->ogConfig->Edit();
+      amount->SetText(QString());
+      amount->SetSelStart(0);
+      for (QChar c : QString::fromLatin1(typed)) amount->KeyPress(c);
+      const QString shown = amount->Text();
+      Msgs->Clear();
+      f->ogConfig->Post();
+      SettleGrid(f->ogConfig);
+      stored << shown + u'=' +
+                    QString::number(DirectValue(QStringLiteral("SELECT KWOTA FROM C_PLUG_CZESNE WHERE ID = %1").arg(row))
+                                        .toDouble());
+    }
+  });
+  ChargePluginConfigHook(tuition, nullptr);
+  EXPECT_EQ(stored, (QStringList{"520,25=520.25", "480,5=480.5", "12,34=12.34"}));
+  // The rest of the row as it was.
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT DATA FROM C_PLUG_CZESNE WHERE ID = %1").arg(row)), before);
 }
 
 // The charges settings: every key saved and shown again on reopening, the

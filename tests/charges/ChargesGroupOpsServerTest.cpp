@@ -53,6 +53,7 @@
 #include "tests/security/SearchBarCheck.h"
 #include "tests/charges/ChargesListSteps.h"
 #include "tests/support/LoggedInFixture.h"
+#include "tests/support/SilentReportsChooser.h"
 
 namespace {
 
@@ -240,6 +241,92 @@ TEST_P(ChargesGroupOpsServerTest, EverySelectionItemRefusesWithoutASelection) {
     EXPECT_EQ(Msgs->Boxes(), QStringList{QStringLiteral("warning: ") + ChargesNoSelectionText()});
   }
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM C_APPLICATION")), before);
+}
+
+// ---------------------------------------------------------------- the group add
+
+// With a date range the list reads the students through their charges, a
+// student once per charge in the range; the group add still bills each
+// marked student once, for one marked student and for three.
+TEST_P(ChargesGroupOpsServerTest, AGroupAddBillsEachMarkedPayerOnce) {
+  const QStringList ids{"21", "22", "23"};
+  const QString marker = QStringLiteral("Grupowo raz");
+  const auto cleanUp = [&] {
+    Direct(QStringLiteral("DELETE FROM C_DETAILS WHERE WHO = 1 AND WHO_ID IN (%1)").arg(ids.join(u',')));
+    Direct(QStringLiteral("DELETE FROM C_MAIN WHERE WHO = 1 AND WHO_ID IN (%1)").arg(ids.join(u',')));
+  };
+  cleanUp();
+  const auto done = qScopeGuard(cleanUp);
+  DirectOk(QStringLiteral("UPDATE E_STUDENTS SET REC_KIND = 1 WHERE ID IN (%1)").arg(ids.join(u',')));
+  // Student 21 has two charges in March, the others one each.
+  for (const QString& who : {ids[0], ids[0], ids[1], ids[2]})
+    DirectOk(QStringLiteral("INSERT INTO C_DETAILS (WHO, WHO_ID, CHRG_TYPE, AMOUNT, AMOUNT_UNPAID, AMOUNT_DEDUCTED, "
+                            "AMOUNT_TOTAL, AMOUNT_PAYED, PAYED, DATE_TO, DESCR) VALUES (1, %1, 10, 50, 0, 0, 50, 0, "
+                            "'%2', '2026-03-10', 'Marzec')")
+                 .arg(who, No()));
+  // The summary printout chooses no template.
+  SetReportsChooserFactory([](TComponent*, const QString&, const QString&, bool) {
+    return std::unique_ptr<IReportsChooser>(new TSilentReportsChooser);
+  });
+  const auto noChooser = qScopeGuard([] { SetReportsChooserFactory(nullptr); });
+  TfrmChargesMainList* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->orfDates->SetFullRange(false);
+  form->orfDates->SetDateFrom(EncodeDate(2026, 3, 1));
+  form->orfDates->SetDateTo(EncodeDate(2026, 3, 31));
+  int opened = 0;
+  UiTest::ModalResponder responder([&](TCustomForm& AForm) {
+    // The group editor; an extra charge's own editor is cancelled.
+    auto* ae = dynamic_cast<TfrmChargeAE*>(&AForm);
+    if (!ae || !ae->GroupAdd) {
+      AForm.SetModalResult(mrCancel);
+      return;
+    }
+    ++opened;
+    // Closed whatever the checks met.
+    const auto close = qScopeGuard([ae] {
+      if (ae->ModalResult() == mrNone) ae->SetModalResult(mrCancel);
+    });
+    UiTest::ProcessEvents();
+    SettleGrid(ae->ogGroup);
+    ae->ocbChargeType->SelectItemByKey(QStringLiteral("10"));
+    ae->dtDateTo->SetDateText(QStringLiteral("2026-04-15"));
+    ae->eAmount->SetText(QStringLiteral("33,33"));
+    ae->eAmountTotal->SetText(QStringLiteral("33,33"));
+    ae->eDescr->SetText(marker);
+    ae->FModified = true;
+    ae->acButtonSaveUpdate();
+    EXPECT_TRUE(ae->btnSave->Enabled());
+    ae->acButtonSaveExecute();
+    EXPECT_NE(ae->ModalResult(), mrNone) << Msgs->Boxes().join(u'\n').toStdString();
+  });
+  const auto billed = [&](const QString& AWho) {
+    return Count(QStringLiteral("SELECT COUNT(*) FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = %1 AND DESCR = '%2'")
+                     .arg(AWho, marker));
+  };
+  struct TCase {
+    QStringList Marked;
+    QList<int> Billed;
+  } cases[] = {{{ids[0]}, {1, 0, 0}}, {ids, {2, 1, 1}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Marked.join(u',').toStdString());
+    OnlyStudents(form, c.Marked);
+    Msgs->Clear();
+    form->GroupOperations->GroupAddCharges();
+    EXPECT_TRUE(Msgs->Of("error").isEmpty()) << Msgs->Boxes().join(u'\n').toStdString();
+    for (int i = 0; i < ids.size(); ++i) EXPECT_EQ(billed(ids[i]), c.Billed[i]) << ids[i].toStdString();
+  }
+  EXPECT_EQ(opened, 2);
+  // The whole row of one of them: the amounts as typed, the rest as a new charge has it.
+  const auto column = [&](const char* AColumn) {
+    return DirectValue(QStringLiteral("SELECT %1 FROM C_DETAILS WHERE WHO = 1 AND WHO_ID = %2 AND DESCR = '%3'")
+                           .arg(QLatin1String(AColumn), ids[1], marker))
+        .trimmed();
+  };
+  for (const auto& [name, value] : {std::pair{"AMOUNT", 33.33}, {"AMOUNT_TOTAL", 33.33}, {"AMOUNT_PAYED", 0.0},
+                                    {"AMOUNT_UNPAID", 0.0}, {"AMOUNT_DEDUCTED", 0.0}, {"CHRG_TYPE", 10.0}})
+    EXPECT_DOUBLE_EQ(column(name).toDouble(), value) << name;
+  for (const char* name : {"PAYED", "DELETED", "ADVP"}) EXPECT_EQ(column(name), No()) << name;
 }
 
 // ---------------------------------------------------------------- points and incomes

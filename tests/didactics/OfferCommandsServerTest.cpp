@@ -111,8 +111,12 @@ TEST_P(OfferCommandsServerTest, ConflictsOfAProposedTermAndSortedLists) {
   EXPECT_EQ(Conflicts("", true, true, "A1{$}101{$}1{$}2{$}09:00{$}10:00{$}", "T001"),
             "OK{#}KRA 20991 2 09:30-11:00 A1/101{@}KRB 20991 2 09:00-10:30 A1/101{#}"
             "KRB 20991 2 09:00-10:30 A1/101{@}KRC 20991 2 08:00-09:15 A1/102{#}");
-  EXPECT_EQ(Conflicts("", true, true, "A1{$}101{$}1{$}2{$}9:00{$}10:00{$}", "T001").left(5), "ERROR")
-      << "a time not in the form hh:mm";
+  // A one-digit hour is the same time; a text that is no time of day is refused.
+  EXPECT_EQ(Conflicts("", true, true, "A1{$}101{$}1{$}2{$}9:00{$}10:00{$}", "T001"),
+            Conflicts("", true, true, "A1{$}101{$}1{$}2{$}09:00{$}10:00{$}", "T001"));
+  for (const char* bad : {"9:0", "10:60", "24:00", "9.00", "0900"})
+    EXPECT_EQ(Conflicts("", true, true, QString("A1{$}101{$}1{$}2{$}%1{$}10:00{$}").arg(bad), "T001").left(5), "ERROR")
+        << bad;
 }
 
 TEST_P(OfferCommandsServerTest, TheKeyChangeRenamesTheCourseEverywhere) {

@@ -152,10 +152,21 @@ TEST(UnitPagesRules, ParityAndNinetyMinutes) {
     EXPECT_EQ(s.DayEnabled, c.Day) << c.Parity << "/" << c.Dow;
     EXPECT_EQ(s.DateEnabled, c.Date) << c.Parity << "/" << c.Dow;
   }
-  EXPECT_EQ(NinetyMinutesAfter("7:30"), "9:00");
-  EXPECT_EQ(NinetyMinutesAfter("08:15"), "9:45");
-  EXPECT_EQ(NinetyMinutesAfter("23:00"), "0:30");
-  EXPECT_EQ(NinetyMinutesAfter("x"), "");
+  // One stored form, "HH:MM": one-digit hours padded, texts that are no
+  // time of day refused (empty).
+  const struct {
+    const char *Typed, *Stored, *Ninety;
+  } times[] = {
+      {"7:30", "07:30", "09:00"}, {"08:15", "08:15", "09:45"}, {" 8:15 ", "08:15", "09:45"},
+      {"23:00", "23:00", "00:30"}, {"0:00", "00:00", "01:30"},  {"10:99", "", ""},
+      {"24:00", "", ""},           {"9:5", "", ""},              {"915", "", ""},
+      {"9:455", "", ""},           {"x", "", ""},                {"", "", ""},
+      {"-1:30", "", ""},           {"12:3a", "", ""},
+  };
+  for (const auto& t : times) {
+    EXPECT_EQ(MeetingTimeText(t.Typed), t.Stored) << t.Typed;
+    EXPECT_EQ(NinetyMinutesAfter(t.Typed), t.Ninety) << t.Typed;
+  }
 }
 
 TEST_P(UnitPagesServerTest, ASecondMainTeacherTakesTheFlagAndTheEntries) {
@@ -237,8 +248,8 @@ TEST_P(UnitPagesServerTest, MeetingsParityNinetyMinutesTakenNumberAndCopy) {
   auto unhook = qScopeGuard([] { UnitPlacePickHook() = nullptr; });
   g->Insert();
   ASSERT_EQ(g->GridState(), gsInserting);
-  EXPECT_EQ(Pages->eFrom->Text(), "7:30");
-  EXPECT_EQ(Pages->eTo->Text(), "9:00");
+  EXPECT_EQ(Pages->eFrom->Text(), "07:30");
+  EXPECT_EQ(Pages->eTo->Text(), "09:00");
   EXPECT_EQ(Pages->ocbParity->SelectedKey(), "1");
   EXPECT_TRUE(Pages->ocbDow->Enabled());
   EXPECT_FALSE(Pages->dpDate->Enabled()) << "parity 1 takes no date";
@@ -287,6 +298,58 @@ TEST_P(UnitPagesServerTest, MeetingsParityNinetyMinutesTakenNumberAndCopy) {
   g->Post();
   EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_UTSDAY WHERE UTS_CD = 'KRP  1'").trimmed(), "2");
   UiTest::GrabToPng(Editor, TestEnv::BinaryDir() + QString("/tests/didactics/unit-meetings-%1.png").arg(Postgres() ? "pg" : "fb"));
+}
+
+TEST_P(UnitPagesServerTest, MeetingTimesAreStoredAsHoursAndMinutesAndBadOnesRefused) {
+  Open();
+  ShowPage(Editor->tsDays, Pages->gDays);
+  TLigGrid* g = Pages->gDays;
+  const QString rowSql =
+      "SELECT IDX || '|' || TRIM(OBJ_CD) || '|' || TRIM(PLC_CD) || '|' || PARITY || '|' || DOW || '|' || TMFROM || '|' "
+      "|| TMTO || '|' || COALESCE(CAST(UDATE AS VARCHAR(30)), '-') || '|' || COALESCE(REM, '-') FROM D_UTSDAY WHERE "
+      "UTS_CD = 'KRP  1' ORDER BY IDX";
+  // A typed one-digit hour, then "+90 min": both stored "HH:MM".
+  g->Insert();
+  ASSERT_EQ(g->GridState(), gsInserting);
+  Pages->ePlace->SetText("A1/101");
+  Pages->ocbDow->SetSelectedKey("2");
+  Pages->eFrom->SetText("8:15");
+  Pages->btn90->Click();
+  EXPECT_EQ(Pages->eTo->Text(), "09:45");
+  g->Post();
+  EXPECT_EQ(DirectValue(rowSql).trimmed(), "1|A1|101|1|2|08:15|09:45|-|");
+  // Each bad time: the program's warning, the row still being written and
+  // nothing more in the table.
+  const struct {
+    const char *From, *To, *Said;
+  } bad[] = {
+      {"10:99", "11:30", "Niepoprawna godzina: 10:99 (wpisz GG:MM)."},
+      {"10:00", "25:00", "Niepoprawna godzina: 25:00 (wpisz GG:MM)."},
+      {"8:15-9:45", "", "Wprowadź czas zakończenia zajęć!"},
+      {"10:00", "9:30", "Czas zakończenia zajęć musi być późniejszy niż czas rozpoczęcia!"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.From);
+    if (g->GridState() == gsBrowsing) g->Insert();
+    ASSERT_EQ(g->GridState(), gsInserting);
+    Pages->ePlace->SetText("A1/101");
+    Pages->ocbDow->SetSelectedKey("3");
+    Pages->eFrom->SetText(c.From);
+    Pages->eTo->SetText(c.To);
+    Said.clear();
+    g->Post();
+    EXPECT_TRUE(Said.contains(c.Said)) << Said.join("|").toStdString();
+    EXPECT_EQ(g->GridState(), gsInserting);
+    EXPECT_EQ(DirectValue("SELECT COUNT(*) FROM D_UTSDAY WHERE UTS_CD = 'KRP  1'").trimmed(), "1");
+  }
+  g->Abort();
+  // An edit of the stored row keeps the form.
+  g->Edit();
+  ASSERT_EQ(g->GridState(), gsEditing);
+  Pages->eFrom->SetText("9:00");
+  Pages->eTo->SetText("9:45");
+  g->Post();
+  EXPECT_EQ(DirectValue(rowSql).trimmed(), "1|A1|101|1|2|09:00|09:45|-|");
 }
 
 // ---------------------------------------------------------------- students and links

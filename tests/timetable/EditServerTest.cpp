@@ -204,6 +204,83 @@ TEST_P(EditServerTest, RoomAndTeacherConflictsOfAProposedTerm) {
   }
 }
 
+TEST_P(EditServerTest, TimesAreComparedAsTimesWhateverTheirHoursDigits) {
+  // A class's own check ("26" with its code) and a proposed term's, in one
+  // room and for one teacher; the other class's times stored with one- or
+  // two-digit hours as older rows may hold them.
+  const struct {
+    const char *What, *OwnFrom, *OwnTo, *OtherFrom, *OtherTo;
+    bool Clash;
+  } cases[] = {
+      {"separate, one-digit end before", "10:00", "11:30", "08:15", "9:45", false},
+      {"separate, two-digit end before", "10:00", "11:30", "08:15", "09:45", false},
+      {"touching, one-digit", "09:45", "11:15", "8:15", "9:45", false},
+      {"touching, two-digit", "09:45", "11:15", "08:15", "09:45", false},
+      {"overlapping, one-digit", "09:30", "11:00", "8:15", "9:45", true},
+      {"overlapping, two-digit", "09:30", "11:00", "08:15", "09:45", true},
+      {"contained, one-digit", "08:00", "11:00", "9:00", "9:30", true},
+      {"containing", "09:00", "09:30", "8:00", "11:00", true},
+      {"separate after, ten o'clock against nine", "09:00", "09:45", "10:00", "11:30", false},
+      {"the same times", "10:00", "11:30", "10:00", "11:30", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Clean();
+    Unit(kConflictSem, "EDOWN1");
+    Meeting(kConflictSem, "EDOWN1", 1, 2, c.OwnFrom, c.OwnTo, "EXA", "101", "T001");
+    Unit(kConflictSem, "EDOTH1");
+    Meeting(kConflictSem, "EDOTH1", 1, 2, c.OtherFrom, c.OtherTo, "EXA", "101", "T001");
+    QString reply;
+    SQLCheckConflicts(kConflictSem, "EDOWN1", true, true, QString(), QString(), reply);
+    const QString expected = c.Clash ? "EDOTH1" : "";
+    EXPECT_EQ(reply, QString("OK{#}%1{#}%1{#}").arg(expected)) << reply.toStdString();
+    // The same meeting proposed, with a one-digit hour where it has one.
+    const QString from = QString(c.OwnFrom).startsWith('0') ? QString(c.OwnFrom).mid(1) : QString(c.OwnFrom);
+    for (const QString& f : {QString(c.OwnFrom), from}) {
+      SCOPED_TRACE(f.toStdString());
+      SQLCheckConflicts(kConflictSem, QString(), true, false, QString("EXA{$}101{$}1{$}2{$}%1{$}%2{$}").arg(f, c.OwnTo),
+                        QString(), reply);
+      EXPECT_EQ(reply.contains("EDOTH1"), c.Clash) << reply.toStdString();
+      EXPECT_TRUE(reply.startsWith("OK")) << reply.toStdString();
+      SQLCheckConflicts(kConflictSem, QString(), false, true, QString("null{$}null{$}1{$}2{$}%1{$}%2{$}").arg(f, c.OwnTo),
+                        "T001", reply);
+      EXPECT_EQ(reply.contains("EDOTH1"), c.Clash) << reply.toStdString();
+      EXPECT_TRUE(reply.startsWith("OK")) << reply.toStdString();
+    }
+  }
+  // A time that is no time of day is refused, not compared.
+  QString reply;
+  SQLCheckConflicts(kConflictSem, QString(), true, false, "EXA{$}101{$}1{$}2{$}10:99{$}11:30{$}", QString(), reply);
+  EXPECT_TRUE(reply.startsWith("ERROR")) << reply.toStdString();
+}
+
+TEST_P(EditServerTest, TheQuestionComparesWholeCodes) {
+  // The own class is left out by its whole code, whatever its length; a
+  // neighbour sharing its first characters is a clash.
+  const struct {
+    const char *Own, *Reply;
+    bool Asked;
+  } cases[] = {
+      {"ABCD", "ABCD 20971 2 09:00-10:30 EXA/101 INF01", false},
+      {"ABCD", "ABCDE 20971 2 09:00-10:30 EXA/101 INF01", true},
+      {"ABC001", "ABC001 20971 2 09:00-10:30 EXA/101 INF01", false},
+      {"ABC001", "ABC0012 20971 2 09:00-10:30 EXA/101 INF01", true},
+      {"ABC0012", "ABC0012 20971 2 09:00-10:30 EXA/101 INF01", false},
+      {"ABC0012", "ABC0013 20971 2 09:00-10:30 EXA/101 INF01", true},
+      {"ABC0012", "ABC001 20971 2 09:00-10:30 EXA/101 INF01", true},
+      {"TST 01", "TST 01 20971 2 09:00-10:30 EXA/101", false},
+      {"TST 01", "TST 011 20971 2 09:00-10:30 EXA/101", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Own) + " / " + c.Reply);
+    Msgs->Clear();
+    Msgs->Answers = {true};
+    EXPECT_TRUE(TGPIGrid::AskConflicts(QString("OK{#}%1{#}{#}").arg(c.Reply), QStringLiteral("Konflikt sali z zajęciami:"),
+                                       c.Own, 1));
+    EXPECT_EQ(Questions().size(), c.Asked ? 1 : 0);
+  }
+}
+
 TEST_P(EditServerTest, TheQuestionLeavesOutTheOwnUnitAndAFailedReplyGoesOn) {
   // Only the own unit in the reply: nothing is asked.
   Msgs->Clear();

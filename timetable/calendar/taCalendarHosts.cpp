@@ -7,6 +7,7 @@
 #include "didactics/units/taDidUnitPages.h"
 #include "didactics/units/taDidUnitsAE.h"
 #include "Components/controls/LigGroupBox.h"
+#include "Components/controls/LigPanel.h"
 #include "Components/grids/LigStringGrid.h"
 #include "foundation/table/DbRecord.h"
 #include "foundation/tools/Tools.Calendar.h"
@@ -50,14 +51,21 @@ void RefreshUnitEditorCalendar(TfrmDidUnitsAE& AEditor) {
   TUnitCalendarPage* page = PageOf(AEditor);
   if (!page) {
     page = Make<TUnitCalendarPage>(&AEditor);
-    if (UnitCalendarToolsHook()) {
-      page->Tools = Make<TLigGroupBox>(&AEditor);
-      page->Tools->SetName(QStringLiteral("gbCalendarTools"));
-      page->Tools->SetParent(AEditor.tsCalendar);
-      page->Tools->SetWidth(200);
-      page->Tools->SetAlign(alRight);
-      page->Tools->SetCaption(QStringLiteral("Funkcje narzędziowe"));
-    }
+    // "Funkcje narzędziowe": the legend on top, the teachers' actions
+    // (when installed) under it.
+    page->Tools = Make<TLigGroupBox>(&AEditor);
+    page->Tools->SetName(QStringLiteral("gbCalendarTools"));
+    page->Tools->SetParent(AEditor.tsCalendar);
+    page->Tools->SetWidth(200);
+    page->Tools->SetAlign(alRight);
+    page->Tools->SetCaption(QStringLiteral("Funkcje narzędziowe"));
+    auto* top = Make<TLigPanel>(&AEditor);
+    top->SetName(QStringLiteral("pCalendarLegend"));
+    top->SetParent(page->Tools);
+    top->SetAlign(alTop);
+    top->SetHeight(196);
+    top->BevelOuter = bvNone;
+    AddCalendarLegend(&AEditor, top, 8, 4, 184);
     page->Frame = Make<TFrameSemCalendar>(&AEditor);
     page->Frame->SetParent(AEditor.tsCalendar);
     page->Frame->SetAlign(alClient);

@@ -125,7 +125,12 @@ void TfrmUnitCalendar::AfterConstruction() {
   otpTmFrom = DidCaptioned<TLigEdit>(this, this, "otpTmFrom", "Godziny :", 10, 290, 55, 22, 75);
   for (TLigEdit* e : {otpTmFrom, otpTmTo}) {
     e->SetMaxLength(5);
-    e->OnExit = [e](TObject*) { e->SetText(NormalizeTimeText(e->Text())); };
+    // A time of day takes its stored form; anything else stays as typed
+    // for the save to refuse.
+    e->OnExit = [e](TObject*) {
+      const QString t = MeetingTimeText(e->Text());
+      if (!t.isEmpty()) e->SetText(t);
+    };
   }
   btnAdd90Min = PlaceControl<TLigBitBtn>(this, this, "btnAdd90Min", 215, 290, 50, 22);
   btnAdd90Min->SetCaption(QStringLiteral("+90''"));
@@ -321,7 +326,7 @@ void TfrmUnitCalendar::sgDaysDrawCell(int ACol, int ARow, const TRect& ARect) {
 }
 
 void TfrmUnitCalendar::btnAdd90MinClick() {
-  const QString to = NinetyMinutesAfter(NormalizeTimeText(otpTmFrom->Text()));
+  const QString to = NinetyMinutesAfter(otpTmFrom->Text());
   if (!to.isEmpty()) otpTmTo->SetText(to);
 }
 
@@ -345,11 +350,9 @@ bool TfrmUnitCalendar::btnOKClick() {
   }
   const int slash = place.indexOf(u'/');
   const QString obj = slash < 0 ? place : place.left(slash), plc = slash < 0 ? QString() : place.mid(slash + 1);
-  const QString from = NormalizeTimeText(otpTmFrom->Text().trimmed()),
-                to = NormalizeTimeText(otpTmTo->Text().trimmed());
+  const QString from = MeetingTimeText(otpTmFrom->Text()), to = MeetingTimeText(otpTmTo->Text());
   const QString sem = Sem.trimmed();
-  int h = 0, m = 0;
-  if (!ParseTimeText(from, h, m) || !ParseTimeText(to, h, m)) {
+  if (from.isEmpty() || to.isEmpty()) {
     MsgWarning(QStringLiteral("<big>Proszę podać godziny zajęć (GG:MM).</big>"));
     return false;
   }

@@ -4,7 +4,12 @@
 #include <algorithm>
 
 #include "Components/colour/LibColors.h"
+#include "Components/controls/LigGroupBox.h"
 #include "Components/controls/LigMarkup.h"
+#include "Components/controls/LigPanel.h"
+#include "Components/controls/LigPlace.h"
+#include "Components/edits/LigBitBtn.h"
+#include "Components/edits/LigLabel.h"
 #include "Components/filters/LigListBox.h"
 #include "Components/grids/LigStringGrid.h"
 #include "Components/monit/LibProgressBar.h"
@@ -695,4 +700,30 @@ void TFrameSemCalendar::sgDaysDrawCell(int ACol, int ARow, const TRect& ARect, u
     cv.Brush().SetStyle(bsSolid);
     cv.Pen().SetWidth(1);
   }
+}
+
+TLigGroupBox* AddCalendarLegend(TComponent* AOwner, TWinControl* AParent, int ALeft, int ATop, int AWidth) {
+  auto* button = PlaceControl<TLigBitBtn>(AOwner, AParent, "btnLegend", ALeft, ATop, AWidth, 26);
+  button->SetCaption(QStringLiteral("Legenda"));
+  button->SetHint(QStringLiteral("Legenda kalendarza"));
+  auto* box = PlaceControl<TLigGroupBox>(AOwner, AParent, "gbLegend", ALeft, ATop + 30, AWidth, 130);
+  box->SetCaption(QStringLiteral("Legenda"));
+  using F = TFrameSemCalendar;
+  const std::pair<const char*, unsigned> legend[] = {{"dzień pracujący", F::kWorkingDayColor},
+                                                     {"dzień wolny (dz. rekt., sesja)", F::kFreeDayColor},
+                                                     {"święto narodowe", F::kHolidayColor},
+                                                     {"dzień pracujący mimo święta", F::kWorkingDayColor},
+                                                     {"termin zajęć", F::kMeetingColor}};
+  int top = 20;
+  for (const auto& [text, colour] : legend) {
+    const QByteArray n = QByteArray::number(top);
+    auto* shape = PlaceControl<TLigPanel>(AOwner, box, QByteArray("shLegend").append(n).constData(), 6, top, 16, 16);
+    shape->SetColor(TColor(colour));
+    auto* label = PlaceControl<TLigLabel>(AOwner, box, QByteArray("lLegend").append(n).constData(), 26, top, AWidth - 32, 18);
+    label->SetCaption(QString::fromUtf8(text));
+    top += 21;
+  }
+  box->SetVisible(false);
+  button->OnClick = [box](TObject*) { box->SetVisible(!box->Visible()); };
+  return box;
 }

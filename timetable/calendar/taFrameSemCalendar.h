@@ -50,9 +50,11 @@ public:
   QString SemCode;
   bool ReadOnly = false;
   TSemCalendarType SemCalendarType = sctPlain;
-  TColor WorkingDayColor = TColor(0xD9F3D8);
-  TColor FreeDayColor = TColor(0xAAD5FF);
-  TColor HolidayColor = TColor(0xAEAEFF);
+  // The day colours the legend shows.
+  static constexpr unsigned kWorkingDayColor = 0xD9F3D8, kFreeDayColor = 0xAAD5FF, kHolidayColor = 0xAEAEFF;
+  TColor WorkingDayColor = TColor(kWorkingDayColor);
+  TColor FreeDayColor = TColor(kFreeDayColor);
+  TColor HolidayColor = TColor(kHolidayColor);
   // Receives "date (name)" of each holiday when set.
   TLigListBox* ListBoxHolidays = nullptr;
   TUnitDayManager* UnitDayManager = nullptr;
@@ -139,3 +141,12 @@ private:
   int FHintRow = -1, FHintCol = -1;
   int FMouseX = 0, FMouseY = 0;
 };
+
+class TLigBitBtn;
+class TLigGroupBox;
+class TWinControl;
+// The calendar's "Legenda" button (hint "Legenda kalendarza") at ALeft,
+// ATop of AParent and, under it, the legend of its five kinds of days,
+// hidden until the button shows it (the button toggles it). The legend's
+// group box.
+TLigGroupBox* AddCalendarLegend(TComponent* AOwner, TWinControl* AParent, int ALeft, int ATop, int AWidth);

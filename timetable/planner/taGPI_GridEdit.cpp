@@ -226,12 +226,17 @@ bool TGPIGrid::AskConflicts(const QString& AReply, const QString& ATitle, const 
       .replace(u',', u'\n')
       .replace(u'\r', u'\n');
   const QString own = AOwnCode.trimmed();
+  // A line is the class's code (blanks allowed inside), a blank, the
+  // semester and the meeting: the code is what stands before the semester.
+  static const QRegularExpression lead(QStringLiteral("^(.*?)\\s+[0-9]{5}\\s"));
   QStringList lines;
   for (const QString& line : text.split(u'\n')) {
     // Lines shorter than 12 characters carry no unit; a line of the unit
-    // itself (its leading code) is no conflict.
+    // itself (its whole code) is no conflict.
     if (line.trimmed().size() < 12) continue;
-    if (!own.isEmpty() && line.left(6).trimmed() == own.left(6).trimmed()) continue;
+    const QRegularExpressionMatch m = lead.match(line.trimmed());
+    const QString code = m.hasMatch() ? m.captured(1).trimmed() : line.trimmed().section(u' ', 0, 0);
+    if (!own.isEmpty() && code == own) continue;
     lines << line.trimmed();
   }
   if (lines.isEmpty()) return true;

@@ -4,6 +4,7 @@
 #include "Components/controls/LibGeneral.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/controls/LigPlace.h"
+#include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
 #include "Components/edits/LigLabel.h"
 #include "Components/filters/LigComboBox.h"
@@ -18,7 +19,9 @@
 #include "foundation/table/DbRecord.h"
 #include "foundation/table/DbTable.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "shell/main/taMain.h"
 #include "timetable/places/taDidPlacesList.h"
 
@@ -66,22 +69,22 @@ void TfrmGPI_TGSchemes::AfterConstruction() {
   header->SetCaption(QStringLiteral("Listy sal, grup i prowadzących używane w oknie planowania zajęć"));
   header->Font().SetStyle(fsBold);
   ogMain = PlaceControl<TLigGrid>(this, this, "ogMain", 10, 32, 740, 230);
-  LigNav = PlaceControl<TLigNav>(this, this, "LigNav", 10, 266, 420, 30);
+  LigNav = PlaceControl<TLigNav>(this, this, "LigNav", 10, 266, 560, 30);
   pDetails = PlaceControl<TLigPanel>(this, this, "pDetails", 10, 300, 740, 170);
   pDetails->SetCaption(QString());
   auto* title = PlaceControl<TLigLabel>(this, pDetails, "labDetails", 8, 4, 300, 18);
   title->SetCaption(QStringLiteral("Dane szczegółowe"));
-  eNAME = PlaceControl<TLigEdit>(this, pDetails, "eNAME", 8, 28, 380, 22);
+  eNAME = PlaceControl<TLigEdit>(this, pDetails, "eNAME", 40, 28, 380, 22);
   eNAME->SetCaption(QStringLiteral("Nazwa :"));
   eNAME->SetMaxLength(30);
   eNAME->SetRequired(true);
-  cbKIND = PlaceControl<TLigComboBox>(this, pDetails, "cbKIND", 8, 56, 380, 22);
+  cbKIND = PlaceControl<TLigComboBox>(this, pDetails, "cbKIND", 40, 56, 380, 22);
   cbKIND->SetCaption(QStringLiteral("Rodzaj :"));
   cbKIND->AddItem(QStringLiteral("Lista sal"), QStringLiteral("P"));
   cbKIND->AddItem(QStringLiteral("Lista grup"), QStringLiteral("G"));
   cbKIND->AddItem(QStringLiteral("Lista prowadzących"), QStringLiteral("T"));
   cbKIND->SetRequired(true);
-  cbTimeGrid = PlaceControl<TLigComboBox>(this, pDetails, "cbTimeGrid", 8, 84, 380, 22);
+  cbTimeGrid = PlaceControl<TLigComboBox>(this, pDetails, "cbTimeGrid", 40, 84, 380, 22);
   cbTimeGrid->SetCaption(QStringLiteral("Siatka godz. :"));
   cbTimeGrid->SetRequired(true);
   labDefinition = PlaceControl<TLigLabel>(this, pDetails, "labDefinition", 8, 116, 90, 18);
@@ -112,6 +115,23 @@ void TfrmGPI_TGSchemes::AfterConstruction() {
   g->SetColWidth(QStringLiteral("DEF_STR"), 140);
   g->SetLigNavigator(LigNav);
   LigNav->SetLigGrid(g);
+  // The navigator's pencil, "+", delete, post and abort (and Enter on a
+  // row, which presses the pencil) act on the grid itself.
+  LigNav->DefaultActionInsert = LigNav->DefaultActionEdit = LigNav->DefaultActionPost = LigNav->DefaultActionAbort =
+      LigNav->DefaultActionDelete = true;
+  btnClose = PlaceControl<TLigBitBtn>(this, this, "btnClose", 650, 480, 100, 28);
+  btnClose->SetCaption(QStringLiteral("Zamknij"));
+  btnClose->Cancel = true;
+  btnClose->ModalResult = mrCancel;
+  // Ctrl+Enter posts the row being written.
+  auto* actions = Make<TActionList>(this);
+  auto* post = Make<TAction>(actions);
+  post->SetName(QStringLiteral("acPost"));
+  post->ShortCut = TextToShortCut(QStringLiteral("Ctrl+Enter"));
+  post->SetActionList(actions);
+  post->OnExecute = [this](TObject*) {
+    if (ogMain->GridState() != gsBrowsing) ogMain->Post();
+  };
   g->OnCurrentRowChange = [this](TObject*) { ShowRow(); };
   g->OnAfterRequestRows = [this](TObject*) {
     for (int r = ogMain->FixedRows(); r < ogMain->FixedRows() + ogMain->CachedRowsCurrent(); ++r) {

@@ -13,6 +13,7 @@
 #include "Components/controls/LigForm.h"
 
 class TDbTable;
+class TLigBitBtn;
 class TLigComboBox;
 class TLigEdit;
 class TLigGrid;
@@ -36,6 +37,7 @@ public:
   TLigComboBox* cbTimeGrid = nullptr;
   TLigPickFilter* opfDefinition = nullptr;
   TLigLabel* labDefinition = nullptr;
+  TLigBitBtn* btnClose = nullptr;
   bool FModified = false;
 
   // The items picked for a kind ("P", "G", "T"): their keys, or false when

@@ -58,7 +58,8 @@ TEST_F(LibGeneralTest, DecimalKeysUnderACommaSeparator) {
       {edtFloat, "-,", "-"},        // nor right after the minus
       {edtFloat, "-1,5", "-1,5"},
       {edtFloat, "1,5,2", "1,52"},  // a second separator refused
-      {edtFloat, "1.5", "15"},      // "." never under ","
+      {edtFloat, "1.5", "1,5"},     // "." types the "," it stands for
+      {edtFloat, "1,5.2", "1,52"},  // and is a second separator after one
       {edtFloat, "1-2", "12"},      // a minus only at the start
       {edtMoneyPositive, "-1,25", "1,25"},
       {edtMoney, "12x,3", "12,3"},
