@@ -455,7 +455,7 @@ void TFrameCoursesList::EditEntry() {
 
 int TFrameCoursesList::RemoveEntries() {
   bool checkMarks = true;
-  if (!AskUnregisterStudents(checkMarks)) return 0;
+  if (!AskUnregisterStudents(checkMarks, QStringLiteral("Czy wypisać studenta z zaznaczonych zajęć?"))) return 0;
   return RemoveRows(checkMarks);
 }
 

@@ -4,12 +4,14 @@
 #include "dictionaries/dialogs/UI.Dialogs.h"
 #include "foundation/tools/Tools.Generator.h"
 
-bool AskUnregisterStudents(bool& ACheckMarks) {
+bool AskUnregisterStudents(bool& ACheckMarks, const QString& AQuestion) {
   TCheckBoxDialogComponent checkMarks(QStringLiteral("CHECK_MARKS"));
   checkMarks.Caption = QStringLiteral("Sprawdzaj czy istnieją oceny");
   checkMarks.State = true;
-  const auto answers = TDialogMultiType::GetParams(QStringLiteral("Czy na pewno wypisać zaznaczonych studentów z zajęć?"),
-                                                   {&checkMarks}, QStringLiteral("Tak"), QStringLiteral("Nie"));
+  const QString question =
+      AQuestion.isEmpty() ? QStringLiteral("Czy na pewno wypisać zaznaczonych studentów z zajęć?") : AQuestion;
+  const auto answers =
+      TDialogMultiType::GetParams(question, {&checkMarks}, QStringLiteral("Tak"), QStringLiteral("Nie"));
   if (!answers || !answers->isOK) return false;
   ACheckMarks = answers->GetCheckBoxParams(QStringLiteral("CHECK_MARKS")).Checked;
   return true;

@@ -10,9 +10,10 @@
 
 class TFormatData;
 
-// "Czy na pewno wypisać zaznaczonych studentów z zajęć?" with "Sprawdzaj
-// czy istnieją oceny"; false on "Nie".
-bool AskUnregisterStudents(bool& ACheckMarks);
+// AQuestion (the unit editor's "Czy na pewno wypisać zaznaczonych studentów
+// z zajęć?" unless given) with "Sprawdzaj czy istnieją oceny"; false on
+// "Nie".
+bool AskUnregisterStudents(bool& ACheckMarks, const QString& AQuestion = QString());
 // The heading with the combo "Kurs ponadprogramowy" over the choices; the
 // chosen key, false when cancelled.
 bool AskOverFrame(const QString& AHeading, const std::vector<std::pair<int, QString>>& AChoices, int& AKey);

@@ -162,11 +162,22 @@ bool NeedsQuotes(const QString& ACell) {
   return ACell.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
 }
 
-QString CellText(const QString& ACell) {
-  if (!NeedsQuotes(ACell)) return ACell;
-  QString t = ACell;
-  t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  return Quote + t + Quote;
+QString QuotedText(QString AText) {
+  AText.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  return Quote + AText + Quote;
+}
+
+QString CellText(const QString& ACell) { return NeedsQuotes(ACell) ? QuotedText(ACell) : ACell; }
+
+// A column name as the title row writes it: quoted only where reading would
+// not give it back otherwise (a separator, a comma, a quote, a line break, or
+// the word NULL); blanks, which reading drops from every name, stay unquoted
+// as the files have always had them.
+QString TitleText(const QString& AName) {
+  bool quote = AName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+  for (QChar c : AName)
+    quote = quote || c == QLatin1Char(';') || c == QLatin1Char(',') || c == Quote || IsLineBreak(c);
+  return quote ? QuotedText(AName) : AName;
 }
 
 }  // namespace
@@ -857,11 +868,10 @@ bool TTableCSV::LoadFromFile(const QString& AFileName, TTextEncoding AEncoding, 
 bool TTableCSV::WriteFile(const QString& AFileName, QString& AError) const {
   QString text;
   const QString eol = QStringLiteral("\r\n");
-  // The names quoted as the cells are, so that they read back as they stand.
+  // The names quoted where they must be, so that they read back as they stand.
   for (int c = 0; c < FFieldNamesSL.size(); ++c) {
     if (c > 0) text += QLatin1Char(';');
-    const QString name = UpperName(FFieldNamesSL.at(c));
-    text += name.contains(QLatin1Char(',')) && !NeedsQuotes(name) ? Quote + name + Quote : CellText(name);
+    text += TitleText(UpperName(FFieldNamesSL.at(c)));
   }
   if (!FFieldNamesSL.isEmpty()) text += eol;
   const int columns = static_cast<int>(FFieldNamesSL.size());

@@ -378,6 +378,17 @@ TEST_P(CourseEntriesServerTest, TheListCountsFiltersAndProposesTheRowsSemester) 
   Msgs->Answers = {true};
   EXPECT_EQ(f->RemoveRows(true), 0);
   EXPECT_TRUE(Log("28").isEmpty());
+  // The list's own question, about one student; "Nie" removes nothing.
+  {
+    QString question;
+    UiTest::ModalResponder responder([&](TCustomForm& F) {
+      if (auto* l = dynamic_cast<TLigLabel*>(F.FindComponent("headerCaption"))) question = l->Caption();
+      F.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(f->RemoveEntries(), 0);
+    EXPECT_EQ(question, "Czy wypisać studenta z zaznaczonych zajęć?");
+    EXPECT_TRUE(Log("28").isEmpty());
+  }
 
   // A student without entries.
   DirectOk(QString("DELETE FROM D_COURSES WHERE ALBUM = %1").arg(kAlbum));

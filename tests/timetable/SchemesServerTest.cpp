@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include "Components/edits/LigEdit.h"
 #include "Components/filters/LigComboBox.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/didactics/DidListFixture.h"
 #include "tests/support/LoggedInFixture.h"
+#include "tests/support/RoundTrip.h"
 #include "tests/support/TestEnv.h"
 #include "timetable/schemes/taGPI_TGSchemes.h"
 
@@ -131,6 +133,28 @@ TEST_P(SchemesServerTest, NoChoiceKeepsTheItemsAndASemicolonWarnsAndCountsTwice)
   w->SQLUpdate("ID=" + id);
   EXPECT_EQ(Stored("Test keep 2"), "C/101;C/102;");
   w->Free();
+}
+
+TEST_P(SchemesServerTest, AnUnchangedEditWritesNothingAndANameOnlyItsColumn) {
+  DirectOk("INSERT INTO G_TIMEGRID_SCHEMES (NAME, KIND, TMGRID_ID, DEF_STR) VALUES ('Test trip', 'P', 1, 'C/101;C/102;')");
+  const QString id = DirectValue("SELECT ID FROM G_TIMEGRID_SCHEMES WHERE NAME = 'Test trip'").trimmed();
+  TRoundTrip trip(*Server, "G_TIMEGRID_SCHEMES", "ID = " + id);
+  TfrmGPI_TGSchemes* w = Open();
+  auto done = qScopeGuard([w] { w->Free(); });
+  TLigGrid* g = w->ogMain;
+  const int row = g->FindRowWithKeyValues(id);
+  ASSERT_GE(row, 0);
+  g->SelectCell(1, row);
+  g->Edit();
+  ASSERT_EQ(g->GridState(), gsEditing);
+  g->Post();
+  EXPECT_EQ(trip.Changed(), QStringList()) << trip.Differences().toStdString();
+  g->Edit();
+  w->eNAME->SetText("Test trip 2");
+  g->Post();
+  EXPECT_EQ(g->GridState(), gsBrowsing);
+  EXPECT_EQ(trip.Changed(), QStringList{"NAME"}) << trip.Differences().toStdString();
+  EXPECT_EQ(trip.Now().Value("NAME").trimmed(), "Test trip 2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, SchemesServerTest, ::testing::Bool(), LoggedInTest::Name);
