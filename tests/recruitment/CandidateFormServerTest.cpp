@@ -1012,6 +1012,36 @@ TEST_P(CandidateFormServerTest, APicturePerPageOfTheTypes) {
   EXPECT_EQ(Problems(), QStringList());
 }
 
+// Every candidate of the demo passes the form's checks before a save (the
+// study combination among the major definitions, the PESEL), those of
+// Wydział Fizyki too; Olszewska Olga of Fizyka techniczna is saved after a
+// change of her surname with no message.
+TEST_P(CandidateFormServerTest, EveryDemoCandidatePassesTheChecksOfASave) {
+  // The recruitment's candidates (the student keys' two of the demo, of a
+  // major the dictionary lacks, are no recruitment's).
+  const QStringList ids = DirectRows(
+      QStringLiteral("SELECT ID FROM E_STUDENTS WHERE REC_KIND IN (3, 103) AND UNV = 1 AND ENR_SEM IS NOT NULL ORDER BY ID"));
+  ASSERT_GT(ids.size(), 20);
+  for (const QString& id : ids) {
+    Open(wtEdit, id);
+    Msgs->Clear();
+    EXPECT_TRUE(W->CheckBeforeSave()) << "candidate " << id.toStdString() << " (" << Column(id, "NAME").toStdString()
+                                      << "): " << Msgs->Boxes().join('\n').toStdString();
+    Close();
+  }
+  const QString olga = DirectValue(QStringLiteral("SELECT MIN(ID) FROM E_STUDENTS WHERE NAME = 'Olszewska' AND FAC = 2 AND REC_KIND = 3"));
+  ASSERT_FALSE(olga.isEmpty());
+  Open(wtEdit, olga);
+  EXPECT_EQ(W->frameStudentGeneral->ocbFac->Text().trimmed(), "Wydział Fizyki");
+  W->eName->SetText(QStringLiteral("Olszewska-Nowak"));
+  Msgs->Clear();
+  EXPECT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Column(olga, "NAME"), "OLSZEWSKA-NOWAK");
+  EXPECT_EQ(Column(olga, "FAC"), "2");
+  EXPECT_EQ(Column(olga, "MJR"), "1");
+  Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, CandidateFormServerTest, ::testing::Bool(), LoggedInTest::Name);
 
 }  // namespace

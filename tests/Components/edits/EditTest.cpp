@@ -65,7 +65,7 @@ TEST_F(EditTest, KeyFiltersPerDataType) {
       {edtFloat, "", 0, "-,", "-"},                // nor right after a leading "-"
       {edtFloat, "", 0, "-1,5", "-1,5"},
       {edtFloat, "-1,5", 4, ",", "-1,5"},          // nor twice
-      {edtFloat, "1", 1, ".", "1"},                // "." is not the separator here
+      {edtFloat, "1", 1, ".", "1,"},               // "." types the separator too
       {edtFloatPositive, "", 0, "-1,2", "1,2"},
       {edtAccount, "12", 2, "-", "12-"},
       {edtAccount, "12-", 3, "-3", "12-3"},        // no two "-" in a row
