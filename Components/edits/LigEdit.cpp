@@ -124,7 +124,9 @@ void TLigEdit::DoCreate() {
   FPasswordChar = QChar();
   FDataType = FOldDataType = edtString;
   FAlignment = taLeftJustify;
-  FAcceptQuote = false;
+  // Every value reaches the database through the quoting of the record and
+  // the statement builders: a name such as O'Brien is kept as typed.
+  FAcceptQuote = true;
   AutoSelect = true;
   FMaxLength = 0;
   FCharCase = ecNormal;

@@ -4,6 +4,7 @@
 #include "Components/controls/LigAdvSkin.h"
 #include "Components/filters/LigCalendarDP.h"
 #include "Components/filters/LigFilter.h"
+#include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timers.h"
@@ -112,8 +113,28 @@ void TLigDatePicker::CheckText() {
   if (FIsFilter && Text().compare(FCaptionAll, Qt::CaseInsensitive) == 0) return;
   if (t.isEmpty() || t.toUpper() == QLatin1String("NULL")) return;
   QDate d;
-  if (!ParseDateText(t.left(10), d)) d = QDate::currentDate();
+  if (!ParseDateText(t.left(10), d)) return;
   SetDateTime(TDateTime::FromQDate(d));
+}
+
+bool TLigDatePicker::TextIsDate() const {
+  const QString t = Text().trimmed();
+  if (t.isEmpty() || t.compare(FNullString, Qt::CaseInsensitive) == 0 ||
+      t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (FIsFilter && t.compare(FCaptionAll, Qt::CaseInsensitive) == 0) return true;
+  QDate d;
+  return t.size() <= 10 && ParseDateText(t, d);
+}
+
+bool TLigDatePicker::Validate(bool AFocus) {
+  if (!TLigEdit::Validate(AFocus)) return false;
+  if (!Visible() || !Enabled() || TextIsDate()) return true;
+  MsgWarning(QStringLiteral("<B>Uwaga:</B> Pole <BB>%1</BB> ma niepoprawną wartość : <b>%2</b>||Data musi mieć "
+                            "postać rrrr-mm-dd i być prawdziwą datą kalendarza.")
+                 .arg(GetFieldName(), Text().trimmed()));
+  if (AFocus) SetFocus();
+  return false;
 }
 
 void TLigDatePicker::Clear() {

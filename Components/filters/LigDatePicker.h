@@ -31,8 +31,16 @@ public:
   QString ValueDB() const { return IBDate(); }
   // The text as the user typed it (checked on leaving, Enter, opening).
   void SetDateText(const QString& AText);
+  // A typed text that is a date is shown in the date's form; any other text
+  // stays as typed, for Validate to refuse.
   void CheckText();
   void Clear();
+  // Whether the text is empty, the null text, "Wszystkie" of a filter or
+  // a real date ("1990-02-30" is none).
+  bool TextIsDate() const;
+  // The required check, then a text that is no date is refused with the
+  // standard warning: it is never replaced.
+  bool Validate(bool AFocus) override;
 
   bool AllowNull = true;
   QString NullString() const { return FNullString; }

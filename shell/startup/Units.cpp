@@ -2,6 +2,7 @@
 
 #include "Components/controls/FormBaseAE.h"
 #include "Components/controls/LigAdvSkin.h"
+#include "Components/controls/LigControls.h"
 #include "Components/edits/LibGlyphs.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/UniversalReader.h"
@@ -17,6 +18,7 @@
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
 #include "security/taDBAccessDenied.h"
+#include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/tools/Tools.Security.h"
 #include "security/taFrameDBAccessControl.h"
@@ -53,6 +55,11 @@
 #include <memory>
 #include <vector>
 
+void InstallDialectFlagCharacters() {
+  SetLigCharFunctions([] { return TDatabase::GetInstance() ? DBCharTrue() : QStringLiteral("T"); },
+                      [] { return TDatabase::GetInstance() ? DBCharFalse() : QStringLiteral("N"); });
+}
+
 namespace {
 
 struct TProgramUnit {
@@ -72,6 +79,10 @@ const std::vector<TProgramUnit>& UnitList() {
        },
        {}},
       {"LibMonit", [] { InstallMonitMessages(); }, [] { SetMessages(nullptr); }},
+      // The connected database's flag characters for every control that
+      // shows or writes a flag (PostgreSQL's "t" and "f", Firebird's "T" and
+      // "N"); before a database is chosen, the controls' own "T" and "N".
+      {"LigControls", [] { InstallDialectFlagCharacters(); }, [] { SetLigCharFunctions(nullptr, nullptr); }},
       // The OK and Cancel glyphs the buttons share.
       {"LigAdvSkin",
        [] {

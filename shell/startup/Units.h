@@ -7,6 +7,10 @@
 void InitializeUnits();
 // Finalizes the units initialized so far, last first; safe to call twice.
 void FinalizeUnits();
+// The connected database's flag characters for the controls (a unit of
+// the list above): the controls read and write PostgreSQL's "t" and "f",
+// Firebird's "T" and "N"; before a database is chosen, "T" and "N".
+void InstallDialectFlagCharacters();
 
 #include <functional>
 

@@ -54,7 +54,7 @@ TEST_F(EditTest, KeyFiltersPerDataType) {
     QString Want;
   } cases[] = {
       {edtString, "ab", 2, "x", "abx"},
-      {edtString, "ab", 2, "';`", "ab"},           // quotes are swallowed
+      {edtString, "ab", 2, "';`", "ab';`"},        // quotes are kept as typed
       {edtString, "ab", 1, "ó", "aób"},
       {edtInteger, "", 0, "5", "5"},
       {edtInteger, "12", 0, "-", "-12"},
@@ -117,10 +117,17 @@ TEST_F(EditTest, TypingRules) {
   Type(QStringLiteral("d"));
   EXPECT_EQ(Edit->StoredText(), QStringLiteral("abc"));
   Edit->SetMaxLength(0);
-  Edit->SetAcceptQuote(true);
+  // Quotes are kept as typed unless the edit is told to refuse them.
+  EXPECT_TRUE(Edit->AcceptQuote());
   Type(QStringLiteral("'"));
   EXPECT_EQ(Edit->StoredText(), QStringLiteral("abc'"));
+  Prepare(edtString, "O", 1);
+  Type(QStringLiteral("'Brien; `x`"));
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("O'Brien; `x`"));
   Edit->SetAcceptQuote(false);
+  Type(QStringLiteral("'"));
+  EXPECT_EQ(Edit->StoredText(), QStringLiteral("OBrien; `x`"));
+  Edit->SetAcceptQuote(true);
   // The first letter typed into an empty edit becomes a capital.
   Prepare(edtString, "", 0);
   Edit->SetFirstLetterBig(true);
@@ -483,7 +490,14 @@ TEST_F(EditTest, RefusedKeysReachOnKeyPressAsZeroAndQuotesNotAtAll) {
   Type(QStringLiteral("1a"));
   Prepare(edtString, "", 0);
   Type(QStringLiteral("'b"));
-  EXPECT_EQ(seen.join(','), QStringLiteral("49,0,98"));
+  EXPECT_EQ(seen.join(','), QStringLiteral("49,0,39,98"));
+  // An edit told to refuse quotes swallows them: no event at all.
+  seen.clear();
+  Edit->SetAcceptQuote(false);
+  Prepare(edtString, "", 0);
+  Type(QStringLiteral("'b"));
+  EXPECT_EQ(seen.join(','), QStringLiteral("98"));
+  Edit->SetAcceptQuote(true);
 }
 
 TEST_F(EditTest, DraggingAndTheRightButtonMenu) {

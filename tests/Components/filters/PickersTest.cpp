@@ -291,14 +291,27 @@ TEST_F(DatePickerTest, TextChecksAndBuildFilter) {
     const char* Shown;
   };
   const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-  const std::vector<TCase> cases = {{"2015-4-7", "2015-04-07"}, {"2015-04-07", "2015-04-07"},
-                                    {"2015-02-30", nullptr},     {"abc", nullptr},
-                                    {"", ""}};
+  // A text that is no date stays as typed (never today's date), and the
+  // check before a save refuses it with the field's warning.
+  const struct {
+    const char* Typed;
+    const char* Shown;
+    bool Valid;
+  } cases[] = {{"2015-4-7", "2015-04-07", true},  {"2015-04-07", "2015-04-07", true},
+               {"2015-02-30", "2015-02-30", false}, {"1990-02-30", "1990-02-30", false},
+               {"abc", "abc", false},              {"2015-13-01", "2015-13-01", false},
+               {"", "", true}};
   for (const auto& c : cases) {
+    UiTest::MessageCapture boxes;
     d->SetDateText(QString::fromUtf8(c.Typed));
     d->CheckText();
-    EXPECT_EQ(d->Text(), c.Shown ? QString::fromUtf8(c.Shown) : today) << c.Typed;
+    EXPECT_EQ(d->Text(), QString::fromUtf8(c.Shown)) << c.Typed;
+    EXPECT_EQ(d->TextIsDate(), c.Valid) << c.Typed;
+    EXPECT_EQ(d->Validate(false), c.Valid) << c.Typed;
+    EXPECT_EQ(boxes.Calls().size(), c.Valid ? 0u : 1u) << c.Typed;
+    if (!c.Valid && !boxes.Calls().empty()) EXPECT_TRUE(boxes.Calls()[0].Text.contains(c.Typed)) << c.Typed;
   }
+  (void)today;
   d->SetIBDate("2015-04-07 12:30");
   EXPECT_EQ(d->Text(), "2015-04-07");
   EXPECT_EQ(d->IBDate(), "2015-04-07");
