@@ -1,5 +1,7 @@
 #include "messaging/Mail.Editor.h"
 
+#include "platform/ui/ComCtrls.h"
+
 #include <QDateTime>
 #include <algorithm>
 #include <QFile>
@@ -59,8 +61,15 @@ void TfrmMail::AfterConstruction() {
   SetName(QStringLiteral("frmMail"));
   SetCaption(QStringLiteral("Redagowanie wiadomości"));
   Position = poMainFormCenter;
-  SetBounds(0, 0, 900, 600);
+  // The status bar below the 600 pixels of the editor and its attachments.
+  SetBounds(0, 0, 900, 620);
 
+  StatusBar = Make<TStatusBar>(this);
+  StatusBar->SetName(QStringLiteral("StatusBar"));
+  StatusBar->SetParent(this);
+  StatusBar->SetBounds(0, 600, 900, 20);
+  StatusBar->SetAlign(alBottom);
+  StatusBar->SetSimplePanel(true);
   auto* pMain = PlaceControl<TLigPanel>(this, this, "pMain", 0, 0, 630, 600);
   pMain->SetAlign(alClient);
   auto* lHeader = PlaceControl<TLigLabel>(this, pMain, "lHeader", 8, 4, 300, 20);
@@ -161,14 +170,23 @@ bool TfrmMail::AddAttachment(const QString& APath) {
     MsgWarning(QStringLiteral("Przekroczono dopuszczalną wielkośc załączników dla wiadomości (%1 MB)").arg(total));
     return false;
   }
+  // The upload holds the window: the status bar says why (painted before it
+  // starts, kept while a failure asks whether to try again) and is cleared
+  // on every way out.
+  StatusBar->SetSimpleText(QStringLiteral("Dodawanie załącznika..."));
+  StatusBar->Repaint();
   for (;;) {
     try {
       TFunctions::SaveFile(a);
       break;
     } catch (const Exception& e) {
-      if (!MsgQuestion(e.Message() + QStringLiteral("||Czy spróbować poniwnie?"))) return false;
+      if (!MsgQuestion(e.Message() + QStringLiteral("||Czy spróbować poniwnie?"))) {
+        StatusBar->SetSimpleText(QString());
+        return false;
+      }
     }
   }
+  StatusBar->SetSimpleText(QString());
   auto* panel = PlaceControl<TLigPanel>(this, pAttachments, "", 8, FAttachmentTop, kPanelWidth, kPanelHeight);
   panel->SetName(QStringLiteral("pAttachment%1").arg(FAttachmentPanelList.size() + 1));
   auto* del = PlaceControl<TLigBitBtn>(this, panel, "", 4, 8, 26, 26);

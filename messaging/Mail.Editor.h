@@ -17,6 +17,8 @@ class TLigLabel;
 class TLigMemo;
 class TLigPanel;
 
+class TStatusBar;
+
 namespace Messaging {
 
 inline constexpr int kMaxAttachments = 8;
@@ -49,6 +51,8 @@ public:
   TLigFilter* lfRecipients = nullptr;
   TLigMemo* mBody = nullptr;
   TLigPanel* pAttachments = nullptr;
+  // "Dodawanie załącznika..." while an attachment uploads.
+  TStatusBar* StatusBar = nullptr;
   TLigBitBtn *btnAddAttachment = nullptr, *btnSend = nullptr, *btnCancel = nullptr;
 
   // Every attachment taken off; the files of a mail not sent are deleted

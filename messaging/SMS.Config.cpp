@@ -85,7 +85,9 @@ int TSMSConfig::CalculateChars(const QString& AMsg) const {
   return 1;
 }
 
-int TSMSConfig::CalculateChars(QChar AChar) const { return CalculateChars(QString(AChar)); }
+// One character costs by itself: Đ and đ are two units whether or not they
+// also make the message an extended one.
+int TSMSConfig::CalculateChars(QChar AChar) const { return TwoUnitChar(AChar) ? 2 : 1; }
 
 bool TSMSConfig::IsExtendedChar(QChar AChar) const {
   return !Slugify && !SMSBasicChars.contains(AChar) &&

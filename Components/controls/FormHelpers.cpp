@@ -17,6 +17,7 @@
 #include "Components/filters/LigTimePicker.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigMemo.h"
+#include "Components/grids/LigNav.h"
 #include "Components/monit/LigAdvPages.h"
 #include "Components/monit/Monit.h"
 #include "platform/core/Messages.h"
@@ -211,4 +212,47 @@ void ShowPageAndFocus(TLigAdvPages* APages, int AIndex, const QString& AControlN
     }
   } catch (...) {
   }
+}
+
+std::vector<TLigNav*> OwnedNavigators(TComponent* AOwner) {
+  std::vector<TLigNav*> out;
+  if (!AOwner) return out;
+  std::vector<TComponent*> todo{AOwner};
+  while (!todo.empty()) {
+    TComponent* c = todo.back();
+    todo.pop_back();
+    for (int i = 0; i < c->ComponentCount(); ++i) {
+      TComponent* item = c->Components(i);
+      if (auto* nav = As<TLigNav>(item)) out.push_back(nav);
+      todo.push_back(item);
+    }
+  }
+  return out;
+}
+
+void TEditRightLock::Apply(TComponent* AWindow, bool AReadOnly, const std::vector<TControl*>& AWriters) {
+  for (const TWeakRef<TLigNav>& n : FNavs)
+    if (TLigNav* nav = n.Get()) nav->SetReadOnlyButtons(false);
+  for (const TWeakRef<TControl>& c : FControls)
+    if (TControl* control = c.Get()) control->SetEnabled(true);
+  FNavs.clear();
+  FControls.clear();
+  if (!AReadOnly) return;
+  for (TLigNav* nav : OwnedNavigators(AWindow)) {
+    if (nav->ReadOnlyButtons()) continue;
+    nav->SetReadOnlyButtons(true);
+    FNavs.emplace_back(nav);
+  }
+  for (TControl* c : AWriters) {
+    if (!c || !c->Enabled()) continue;
+    c->SetEnabled(false);
+    FControls.emplace_back(c);
+  }
+}
+
+int TEditRightLock::LockedNavigators() const {
+  int n = 0;
+  for (const TWeakRef<TLigNav>& nav : FNavs)
+    if (nav.Get()) ++n;
+  return n;
 }

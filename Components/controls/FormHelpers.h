@@ -13,7 +13,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
+#include "platform/ui/Classes.h"
+
+class TLigNav;
 class TComponent;
 class TControl;
 class TLigAdvPages;
@@ -66,3 +70,22 @@ void ClearTaggedLabels(TControl* AContainer, std::intptr_t ATag);
 // control of that name owned by the page control's window takes the focus.
 // Errors end it silently.
 void ShowPageAndFocus(TLigAdvPages* APages, int AIndex, const QString& AControlName);
+
+// The read-only state of a window shown without the right to edit its
+// record, set from one place: every navigator the window owns (directly,
+// through its frames or through the objects that build its lists) loses
+// insert, edit, delete, post and abort, and the given controls that write
+// at once are disabled. A navigator read-only already is left as it is;
+// Apply(.., false) gives back only what an earlier Apply(.., true) took.
+class TEditRightLock {
+public:
+  void Apply(TComponent* AWindow, bool AReadOnly, const std::vector<TControl*>& AWriters = {});
+  // The navigators the lock holds read-only now.
+  int LockedNavigators() const;
+
+private:
+  std::vector<TWeakRef<TLigNav>> FNavs;
+  std::vector<TWeakRef<TControl>> FControls;
+};
+// Every navigator among the components AOwner owns and those they own.
+std::vector<TLigNav*> OwnedNavigators(TComponent* AOwner);

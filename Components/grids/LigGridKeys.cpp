@@ -68,8 +68,9 @@ void TLigGrid::KeyDown(Word& Key, TShiftState Shift) {
       }
       break;
     case VK_END:
-      if (ctrl) GoLastColumn();
-      else Last();
+      // Ctrl+End: the last row's last column.
+      Last();
+      if (ctrl && !alive.expired()) GoLastColumn();
       break;
     case VK_HOME:
       if (ctrl) GoFirstColumn();

@@ -578,12 +578,13 @@ void TLigMemo::KeyDown(Word& Key, TShiftState Shift) {
     case VK_PRIOR: SetCarretRow(std::max(0, FCarretRow - v + 1)); break;
     case VK_NEXT: SetCarretRow(FCarretRow + v - 1); break;
     case VK_END:
-      if (ctrl) SetCarretRow(int(FShowLines.size()) - 1);
-      else SetCarretCol(RowLength(FCarretRow));
+      // Ctrl+End: the end of the text, after its last character.
+      if (ctrl) SetCarretRow(std::max(0, int(FShowLines.size()) - 1));
+      SetCarretCol(RowLength(FCarretRow));
       break;
     case VK_HOME:
       if (ctrl) SetCarretRow(0);
-      else SetCarretCol(0);
+      SetCarretCol(0);
       break;
     case VK_LEFT: SetCarretCol(FCarretCol - 1); break;
     case VK_RIGHT: SetCarretCol(FCarretCol + 1); break;

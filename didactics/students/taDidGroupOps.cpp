@@ -392,8 +392,9 @@ void RunGroupsEntry(TFrameDidStudentsList* AFrame, const QString& ACaption) {
 
 // ---------------------------------------------------------------- diploma operations
 
-// Each student of the table without an operation of the semester gets one.
-void DidGroupOpsAddDissertations(const TDbTable& t, int ASem, int AType);
+// Each student of the table without an operation of the semester gets one;
+// how many did.
+int DidGroupOpsAddDissertations(const TDbTable& t, int ASem, int AType);
 
 void RunAddDissertations(TFrameDidStudentsList* AFrame, const QString& ACaption) {
   const TDidGroupOperation op(AFrame->gStudents, ACaption);
@@ -413,7 +414,11 @@ void RunAddDissertations(TFrameDidStudentsList* AFrame, const QString& ACaption)
                                                    QStringLiteral("Odczyt danych"));
   if (!t) return;
   try {
-    DidGroupOpsAddDissertations(*t, semester->Key, type);
+    const int added = DidGroupOpsAddDissertations(*t, semester->Key, type);
+    QString text = QStringLiteral("Przeniesiono na listę dyplomowań studentów: %1 z %2.").arg(added).arg(t->Count());
+    if (added < t->Count())
+      text += QStringLiteral("||Pozostali mają już dyplomowanie w wybranym semestrze.");
+    MsgInfo(text);
   } catch (const std::exception& e) {
     MsgError(QString::fromUtf8(e.what()));
     op.Failed();
@@ -421,7 +426,8 @@ void RunAddDissertations(TFrameDidStudentsList* AFrame, const QString& ACaption)
   AFrame->gStudents->Refresh();
 }
 
-void DidGroupOpsAddDissertations(const TDbTable& t, int ASem, int AType) {
+int DidGroupOpsAddDissertations(const TDbTable& t, int ASem, int AType) {
+  int added = 0;
   for (int r = 0; r < t.Count(); ++r) {
     const int id = t.GetField(r, QStringLiteral("ID")).trimmed().toInt();
     // The semester the operation is made for decides whether the student
@@ -432,7 +438,9 @@ void DidGroupOpsAddDissertations(const TDbTable& t, int ASem, int AType) {
     GroupOpsCreateDissertation(id, t.GetField(r, QStringLiteral("NAME")).trimmed(),
                                t.GetField(r, QStringLiteral("FORENAME")).trimmed(),
                                t.GetField(r, QStringLiteral("STYP")).trimmed().toInt(), ASem, AType);
+    ++added;
   }
+  return added;
 }
 
 // ---------------------------------------------------------------- registry operations

@@ -170,11 +170,12 @@ QString QuotedText(QString AText) {
 QString CellText(const QString& ACell) { return NeedsQuotes(ACell) ? QuotedText(ACell) : ACell; }
 
 // A column name as the title row writes it: quoted only where reading would
-// not give it back otherwise (a separator, a comma, a quote, a line break, or
-// the word NULL); blanks, which reading drops from every name, stay unquoted
+// not give it back otherwise (a separator, a comma, a quote, a line break, the
+// word NULL, or nothing); blanks, which reading drops from every name, stay unquoted
 // as the files have always had them.
 QString TitleText(const QString& AName) {
-  bool quote = AName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+  // An empty name too: reading drops a title row's closing separator.
+  bool quote = AName.isEmpty() || AName.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
   for (QChar c : AName)
     quote = quote || c == QLatin1Char(';') || c == QLatin1Char(',') || c == Quote || IsLineBreak(c);
   return quote ? QuotedText(AName) : AName;

@@ -990,13 +990,16 @@ void TCustomForm::SetFormStyle(TFormStyle AValue) {
     FMdiArea = new QMdiArea(Widget());
     FMdiArea->setBackground(QBrush(ToQColor(clAppWorkSpace)));
     FMdiArea->show();
-    auto last = std::make_shared<TWeakRef<TCustomForm>>();
+    // The child active before, as a component: while a child is freed its
+    // form part goes first and the rest of it may still activate a sibling,
+    // so it is asked whether it is still a form.
+    auto last = std::make_shared<TWeakRef<TComponent>>();
     TWeakRef<TCustomForm> self(this);
     QObject::connect(FMdiArea, &QMdiArea::subWindowActivated, FMdiArea, [last, self](QMdiSubWindow* sub) {
       TCustomForm* now = sub ? FormOfWidget(sub->widget()) : nullptr;
-      TCustomForm* before = last->Get();
+      TCustomForm* before = dynamic_cast<TCustomForm*>(last->Get());
       if (now == before) return;
-      *last = TWeakRef<TCustomForm>(now);
+      *last = TWeakRef<TComponent>(now);
       // The bar shows the menu of the active child merged in.
       if (TCustomForm* main = self.Get(); main && !main->Destroying() && main->FMenuBar) main->RebuildMenuBar();
       // A form being freed gets no more notifications.

@@ -131,7 +131,7 @@ void TfrmEnrCandidateAE::ReadFromTable(const QString& AKey) {
   for (const char* c : {"UNV", "FAC", "MJR", "SPC", "SSYS", "STYP", "BRANCH"})
     parts << QStringLiteral("%1=%2").arg(QString::fromLatin1(c)).arg(IntOf(value(c), 0));
   if (QUICK_Select(QStringLiteral("ID"), QStringLiteral("REG_MAJORS"), parts.join(QStringLiteral(" AND "))) && QUICK_RowCount > 0)
-    RegMajorID = QUICK_AsInteger(0, 0);
+    RegMajorID = QUICK_AsInteger(1, 0);
   const int regon = IntOf(value("SS_REGON"), -1);
   if (regon > 0) {
     FRecSchool = std::make_unique<TDbRecord>(QStringLiteral("E_SSCHOOLS"), QString::fromLatin1(SchoolFields), wtNone, false,

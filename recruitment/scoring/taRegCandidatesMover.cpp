@@ -386,12 +386,13 @@ const char* const kSameNameColumns[] = {
     "TA_POSTOFFICE", "TA_PROVINCE", "TA_POWIAT", "TA_COMMUNE", "TA_COUNTRY", "TA_PHONE_NO", "USE_PA",
     "ID_CARD_TYPE", "ID_CARD_NO", "ID_CARD_ISSUED", "PESEL", "MS_RELATION", "MS_CATEGORY", "MS_RANK",
     "MS_SPECIAL_NO", "MS_WKU_ID", "MS_WKU_STA_ID", "MS_NO", "MS_DATE", "SS_TYPE", "SS_PLACE", "SS_ENDYEAR",
-    "SS_NAME", "SS_PROVINCE", "SS_MEAN", "SS_COUNTRY", "GCSE_TYPE", "GCSE_DATE", "GCSE_NO", "GCSE_RELEASE",
+    "SS_NAME", "SS_PROVINCE", "SS_SWIAD_NR", "SS_MEAN", "SS_COUNTRY", "GCSE_TYPE", "GCSE_DATE", "GCSE_NO", "GCSE_RELEASE",
     "PREV_STUDY", "PREV_STUDY_ENDYEAR", "PREV_STUDY_SEMS", "PREV_STUDY_DIPLOMA_DATE", "PREV_STUDY_DIPLOMA_NR",
     "PREV_STUDY_DIPLOMA_PLACE", "PREV_STUDY_DIPLOMA_RELEASE", "PREV_STUDY_MARK", "PREV_STUDY_MEAN",
     "PREV_STUDY_UNV_NAME", "PREV_STUDY_MJR_NAME", "PREV_STUDY_SPC_NAME", "PREV_STUDY_PROVINCE", "PREV_STUDY_PLACE",
     "PREV_STUDY_STREET", "PREV_STUDY_ZIP", "PREV_STUDY2", "PREV_STUDY2_UNV_NAME", "PREV_STUDY2_MJR_NAME",
-    "PREV_STUDY2_ENDYEAR", "PREV_STUDY2_PLACE", "CURRENT_STUDY", "PRIM_SOURCE_EX_ID"};
+    "PREV_STUDY2_ENDYEAR", "PREV_STUDY2_PLACE", "CURRENT_STUDY", "CURRENT_STUDY_UNV_NAME", "CURRENT_STUDY_MJR_NAME",
+    "CURRENT_STUDY_ECTS", "CURRENT_STUDY_SEMS", "PREV_STUDY_DEGREE", "PRIM_SOURCE_EX_ID"};
 // The registration major's columns of the candidate's study vector.
 const char* const kMajorColumns[] = {"UNV", "BRANCH", "FAC", "MJR", "SPC", "SPZ", "SSYS", "STYP", "PROFILE"};
 const char* const kPreferenceColumns[] = {"ID",      "FORM_RECEIVED", "TO_PAY",   "PAID",     "CAND_REGNO",
@@ -551,6 +552,7 @@ bool TRegPythonScripts::MovePreference(const QMap<QString, QString>& ARow, TDbRe
     for (const char* c : kSameNameColumns) Set(ARecord, c, v(QByteArray("CAND.") + c));
     Set(ARecord, "ALBUM", QStringLiteral("0"));
     for (const char* c : {"DEGNO", "SEMNO", "YEARNO"}) Set(ARecord, c, QStringLiteral("1"));
+    Set(ARecord, "PREV_STUDY_ECTS", v("CAND.PREV_STUDY_ECTS"));
     if (variant7) Set(ARecord, "ECTS_EXTRA_USED", v("CAND.PREV_STUDY_ECTS"));
     Set(ARecord, "TD_CONTRACT", v("CAND.ALLOW_PARTTIME"));
     Set(ARecord, "ENR_LANG_1", v("CAND.LANG_1"));

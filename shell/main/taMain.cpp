@@ -1,5 +1,7 @@
 #include "shell/main/taMain.h"
 
+#include <optional>
+
 #include "Components/controls/LigAdvSkin.h"
 #include "Components/controls/LigPanel.h"
 #include "Components/edits/LibGlyphs.h"
@@ -157,20 +159,20 @@ TCustomForm* TOOL_FindOpenFormByKind(int AKind) {
 namespace {
 // The first open window of the kind among the windows of their own (false)
 // or the main window's children (true).
-TCustomForm* FirstOfKind(int AKind, bool AChild) {
+TCustomForm* FirstOfKind(int AKind, bool AChild, std::optional<std::intptr_t> ATag = std::nullopt) {
   for (TCustomForm* f : OpenForms())
-    if ((f->FormStyle() == fsMDIChild) == AChild && IsFormOfKind(f, AKind)) return f;
+    if ((f->FormStyle() == fsMDIChild) == AChild && IsFormOfKind(f, AKind) && (!ATag || f->Tag == *ATag)) return f;
   return nullptr;
 }
 }  // namespace
 
-bool ShowFormByKind(int AKind) {
+bool ShowFormByKind(int AKind, std::optional<std::intptr_t> ATag) {
   try {
-    TCustomForm* f = FirstOfKind(AKind, false);
+    TCustomForm* f = FirstOfKind(AKind, false, ATag);
     if (f) {
       f->SetWindowState(wsMaximized);
       f->Show();
-    } else if ((f = FirstOfKind(AKind, true))) {
+    } else if ((f = FirstOfKind(AKind, true, ATag))) {
       f->SetWindowState(wsMinimized);
       if (Application) Application->ProcessMessages();
       f->SetWindowState(wsMaximized);
@@ -728,11 +730,13 @@ void TfrmMain::Execute(const TEntry& AEntry, int ATag) {
     case TOpen::ResetLayouts: acConfResetSettings(); return;
     case TOpen::Help: acHelpIndexExecute(); return;
     case TOpen::Acts: {
-      if (ShowFormByKind(AEntry.Kind)) return;
+      // One window per act type, told apart by its tag (the type).
+      if (ShowFormByKind(AEntry.Kind, ATag)) return;
       const auto it = KindRegistry().find(AEntry.Kind);
       if (it == KindRegistry().end() || !it->second.Create) return;
       TLigForm* form = it->second.Create(this, ATag);
       if (!form) return;
+      form->Tag = ATag;
       form->Show();
       form->SetWindowState(wsMaximized);
       return;

@@ -15,7 +15,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class TAction;
@@ -56,7 +58,9 @@ bool IsFormOfKind(const TCustomForm* AForm, int AKind);
 // main window's children among them); null when none.
 TCustomForm* TOOL_FindOpenFormByKind(int AKind);
 // Brings a window of the kind to the front, maximized; false when none.
-bool ShowFormByKind(int AKind);
+// With ATag only a window of the kind whose Tag is ATag (the act lists: one
+// window per act type).
+bool ShowFormByKind(int AKind, std::optional<std::intptr_t> ATag = std::nullopt);
 // Closes the first window of the kind.
 void CloseFormByKind(int AKind);
 

@@ -40,9 +40,9 @@ QStringList VideotelLines(const QList<QStringList>& ARows, const std::function<Q
                                 QString(),
                                 QString(),
                                 QString(),
-                                QStringLiteral("\"ROR\""),
-                                QStringLiteral("\"N\""),
-                                QStringLiteral("\"Tarvo\"")};
+                                QStringLiteral("ROR"),
+                                QStringLiteral("N"),
+                                QStringLiteral("Tarvo")};
     QStringList quoted;
     for (const QString& f : fields) quoted << Quoted(f);
     lines << quoted.join(u' ');
@@ -84,7 +84,16 @@ void ExportStudentsToVideotel() {
   QByteArray bytes;
   for (const QString& line : lines) bytes += ToAnsi(line) + "\r\n";
   QFile f(dialog.FileName);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    MsgError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(dialog.FileName, f.errorString()));
+  const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+  f.close();
   ProgressFinish();
+  if (!written) {
+    MsgError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(dialog.FileName, f.errorString()));
+    return;
+  }
+  MsgInfo(QStringLiteral("Eksport studentów zakończono%1.||Liczba wyeksportowanych kont: %2 z %3||Plik: %4")
+              .arg(lines.size() < rows.size() ? QStringLiteral(" (przerwany)") : QString())
+              .arg(lines.size())
+              .arg(rows.size())
+              .arg(dialog.FileName));
 }

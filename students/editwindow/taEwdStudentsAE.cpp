@@ -35,6 +35,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Forms.h"
 #include "printouts/engine/VariableCUBE.h"
 #include "security/taDBAccess.h"
@@ -341,6 +342,8 @@ void TfrmStudentAE::BuildTopAndButtons() {
   };
   aSave = action("aSave", "&Zapisz", [this] { aSaveExecute(); }, [this] { aSaveUpdate(); });
   aClose = action("aClose", "Z&amknij", [this] { aCloseExecute(); }, [this] { aCloseUpdate(); });
+  // Esc closes the window as "Zamknij" does (the changes asked about first).
+  aClose->ShortCut = TextToShortCut(QStringLiteral("Esc"));
   aContractPrint = action("aContractPrint", "Drukuj...", [this] { btnCntrPrintClick(); },
                           [this] { aContractPrintUpdate(); });
   btnSave = PlaceControl<TLigBitBtn>(this, pButtons, "btnSave", 780, 8, 100, 25);
@@ -979,6 +982,10 @@ bool TfrmStudentAE::FillRecord() {
   frameStudentSSchool->FillDBRec(FStudRec.get());
   frameStudentWKU->FillDBRec(FStudRec.get());
   frameCurrentStudy->FillDBRec(FStudRec.get());
+  // A new student starts in the current semester, not in none.
+  if (WinType == wtAdd && StrToIntDef(r.GetValue(QStringLiteral("SEM")).trimmed(), 0) == 0 && TASettings() &&
+      StrToIntDef(TASettings()->CurSem.trimmed(), 0) > 0)
+    r.SetValue(QStringLiteral("SEM"), TASettings()->CurSem.trimmed());
   TOOL_FillEwdRecordDefaults(FStudRec.get());
   return true;
 }
@@ -1206,8 +1213,13 @@ void TfrmStudentAE::UpdateControlsState() {
   frameCurrentStudy->EnableControls(A);
   frameStudentSSchool->EnableControls(A);
   frameStudentWKU->EnableControls(A);
-  FramePrevUnvs->LigNav->SetReadOnlyButtons(!A);
   for (TLigAdvPage* p : {tsPersonalia, tsWKU, tsReszta, tsPodstawowe, tsDid}) p->SetEnabled(A);
+  // Every list of every page, the frames' and embedded registers' included,
+  // from here: their navigators and the panels that write at once.
+  std::vector<TControl*> writers;
+  if (FStudentTabs)
+    writers = {FStudentTabs->pOperBottom, FStudentTabs->pRozpatrz, FStudentTabs->gbAddToGroups};
+  FEditRightLock.Apply(this, !A, writers);
   SetVectorMode(FVectorMode);
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigForm.h"
 #include "foundation/table/DbRecord.h"
 
@@ -304,6 +305,9 @@ private:
   TVectorMode FVectorMode = vmStudent;
   QString FVectorSem, FGroupSem;
   const TErrorMap* FErrorMap = nullptr;
+  // Without the edit right: every navigator and the operations' and
+  // groups' writing panels read-only.
+  TEditRightLock FEditRightLock;
   std::unique_ptr<TEwdStudentTabs> FStudentTabs;
   std::unique_ptr<TEwdStudentDiplomas> FDiplomas;
   std::unique_ptr<TEwdStudentFrames> FFrames;

@@ -13,6 +13,8 @@
 #include "Components/grids/LigGridSortSchemes.h"
 #include "Components/grids/LigMemo.h"
 #include "Components/grids/LigNav.h"
+#include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
 #include "foundation/sql/DbSQL.h"
 #include "foundation/table/DbRecord.h"
 #include "platform/core/Messages.h"
@@ -250,8 +252,18 @@ TfrmActList::TfrmActList(TComponent* AOwner, int aActType, TFormStyle AStyle)
 
 void TfrmActList::AfterConstruction() {
   TLigForm::AfterConstruction();
-  SetName(QStringLiteral("frmActList"));
-  SetCaption(QStringLiteral("Lista rozporządzeń"));
+  // Each type's window has a name of its own under the main window.
+  SetName(QStringLiteral("frmActList%1").arg(FActType));
+  // One window per act type (the main menu finds it by its tag, the type):
+  // the user tells them apart by the type's name in the title.
+  Tag = FActType;
+  QString type;
+  try {
+    if (const auto acts = TDicLibrary::Instance().GetDictionary(QStringLiteral("ACT")))
+      if (const TBaseDictionaryEntry* e = acts->GetByID(FActType); e && e->ID > 0) type = e->Name.trimmed();
+  } catch (const Exception&) {
+  }
+  SetCaption(type.isEmpty() ? QStringLiteral("Lista rozporządzeń") : QStringLiteral("Lista rozporządzeń: %1").arg(type));
   SetBounds(0, 0, 800, 560);
   FrameActList = Make<TFrameActList>(this);
   FrameActList->SetName(QStringLiteral("FrameActList"));

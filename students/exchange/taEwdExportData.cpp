@@ -276,13 +276,15 @@ void TfrmEwdExportData::bbOKClick() {
   TDbTable operations(QStringLiteral("E_STUDY_COURSE"), OperationColumns, QStringLiteral("ID"),
                       MonthCondition(year, month, SelectedFacultyCode()), QStringLiteral("CHANGE_TIME,CREATE_TIME,ID"));
   operations.SetTableMode(tmSimple);
-  // From here the window closes whatever the outcome.
-  const auto close = qScopeGuard([this] { SetModalResult(mrOk); });
+  // A failed read or an empty month leaves the window open, so that another
+  // month or faculty can be chosen at once.
   if (!operations.ReadFromTable(QStringLiteral("Wczytywanie danych"))) return;
   if (operations.Count() == 0) {
     MsgInfo(QStringLiteral("Brak danych do eksportu dla wybranego miesiąca i wydziału."));
     return;
   }
+  // From here the window closes whatever the outcome.
+  const auto close = qScopeGuard([this] { SetModalResult(mrOk); });
   if (!TOOL_SaveResourceToFile(QStringLiteral("DN_EXPORT"), file)) return;
   TDbf dbf;
   if (!TOOL_PrepareDBF(&dbf, file)) return;
@@ -306,8 +308,9 @@ void TfrmEwdExportData::bbOKClick() {
   }
   ProgressFinish();
   dbf.Close();
-  MsgInfo(QStringLiteral("Eksport danych zakończono pomyślnie.||Liczba wyeksportowanych rekordów: %1")
-              .arg(operations.Count()));
+  MsgInfo(QStringLiteral("Eksport danych zakończono pomyślnie.||Liczba wyeksportowanych rekordów: %1||Plik: %2")
+              .arg(operations.Count())
+              .arg(file));
 }
 
 void RegisterEwdExportDataWindow() {

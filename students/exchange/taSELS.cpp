@@ -358,7 +358,8 @@ void TfrmELSAE::AfterConstruction() {
   btnChooseStudent = PlaceControl<TLigBitBtn>(this, this, "btnChooseStudent", 316, 34, 26, 26);
   btnChooseStudent->SetCaption(QStringLiteral("..."));
   eEdition = edit("eEdition", "Nr edycji :", 64, 180);
-  eEdition->SetMaxLength(1);
+  // As long as the column: the card system's editions ("A1") are shown whole.
+  eEdition->SetMaxLength(20);
   eEdition->SetCharCase(ecUpperCase);
   eIssueDate = edit("eIssueDate", "Data wydania :", 92, 240);
   eDueDate = edit("eDueDate", "Data ważności :", 120, 240);

@@ -1,7 +1,7 @@
 #pragma once
-// The main menu's student list (F2, window kind 1) until the didactic
-// student list takes the kind over: the register's list frame in an MDI
-// child, with the comparative edit of two selected students.
+// The register's own list window: its list frame in an MDI child, with the
+// comparative edit of two selected students. No menu entry opens it (F2 is
+// the didactic student list); the tests and a benchmark host the frame in it.
 
 #include <functional>
 

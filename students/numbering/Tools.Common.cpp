@@ -1,6 +1,7 @@
 #include "students/numbering/Tools.Common.h"
 
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigPickFilter.h"
 #include "dictionaries/DataModel.Dictionaries.h"
 #include "foundation/sql/Core.DB.h"
 #include "foundation/sql/DbSQL.h"
@@ -312,6 +313,12 @@ QStringList SelectRegistrationCandidates(int ASemester, const QString& AHaving) 
 bool IntListsEqual(const QList<int>& A, const QList<int>& B) {
   if (A.size() != B.size()) return false;
   return std::all_of(A.begin(), A.end(), [&](int v) { return B.contains(v); });
+}
+
+bool FilterHasValue(const TLigPickFilter* AFilter) {
+  if (!AFilter) return false;
+  const QString text = AFilter->Text().trimmed();
+  return !text.isEmpty() && text.compare(AFilter->CaptionAll().trimmed(), Qt::CaseInsensitive) != 0;
 }
 
 void SortUniqueStrings(TStringList& AList) {

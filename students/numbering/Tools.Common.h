@@ -18,6 +18,7 @@
 
 class TDbRecord;
 class TLigComboBox;
+class TLigPickFilter;
 class TShape;
 class TStringList;
 struct TStudentBasicData;
@@ -95,6 +96,9 @@ QStringList SelectRegistrationCandidates(int ASemester, const QString& AHaving);
 bool IntListsEqual(const QList<int>& A, const QList<int>& B);
 // Sorted, each text once (ignoring case).
 void SortUniqueStrings(TStringList& AList);
+// Whether a pick filter holds a choice: its text is not blank and differs
+// (ignoring case) from its "all" caption.
+bool FilterHasValue(const TLigPickFilter* AFilter);
 // Every file of AFolder (ending with a separator) matching AMask, as full paths.
 QStringList ListFiles(const QString& AFolder, const QString& AMask);
 // The items of AText split at ADelimiter, trimmed; a bracketed or a

@@ -243,25 +243,63 @@ void TEwdStudentTabs::ReloadConfig() {
   QString codes, names, shorts;
   ActionNames(codes, names, &shorts);
   ogStudyCourse->SetColumnDataTypeDictionary(QStringLiteral("ACTION_CD"), codes, names, shorts, dcdShowPickListItems);
-  // New operations: the definitions not migrated, code above 0.
-  ocbOperacje->Clear();
-  std::unique_ptr<TDbTable> t =
-      SELECTToTable(QStringLiteral("ID01050001"), QStringLiteral("E_ACTIONS_DEF"), QStringLiteral("CD,NME"),
-                    QStringLiteral("MIGRATED=%1 AND CD > 0").arg(QuotedStr(Bool2Char(false))), QStringLiteral("CD"),
-                    tmSimple, 2);
-  if (t) {
+  // The definitions not migrated, code above 0: all of them filter the
+  // list (its rows may be of an archived one), the archived ones are not
+  // offered as a new operation.
+  const auto definitions = [](TLigComboBox* ACombo, bool AWithArchived) {
+    QString where = QStringLiteral("MIGRATED=%1 AND CD > 0").arg(QuotedStr(Bool2Char(false)));
+    if (!AWithArchived) where += QStringLiteral(" AND (ARC IS NULL OR ARC=%1)").arg(QuotedStr(Bool2Char(false)));
+    std::unique_ptr<TDbTable> t = SELECTToTable(QStringLiteral("ID01050001"), QStringLiteral("E_ACTIONS_DEF"),
+                                                QStringLiteral("CD,NME"), where, QStringLiteral("CD"), tmSimple, 2);
+    if (!t) return;
     t->First();
-    for (int r = 0; r < t->Count(); ++r, t->NextRow())
-      ocbOperacje->AddItem(t->GetFieldCurRec(2), t->GetFieldCurRec(1).trimmed());
-  }
+    for (int r = 0; r < t->Count(); ++r, t->NextRow()) ACombo->AddItem(t->GetFieldCurRec(2), t->GetFieldCurRec(1).trimmed());
+  };
+  ocbOperacje->Clear();
+  definitions(ocbOperacje, false);
   ocbOperacjePodania->Clear();
   const char* fixed[] = {"wszystkie", "podania", "podania rozpatrzone", "podania nierozpatrzone"};
   for (int i = 0; i < 4; ++i) ocbOperacjePodania->AddItem(U8(fixed[i]), QStringLiteral("F%1").arg(i));
-  for (int i = 0; i < ocbOperacje->Items().Count(); ++i)
-    ocbOperacjePodania->AddItem(ocbOperacje->Items()[i], ocbOperacje->GetKey(i));
+  definitions(ocbOperacjePodania, true);
   for (auto& list : InfoLists) list->ReloadConfig();
   Practices->ReloadConfig();
+  GroupCodeLists();
   ResetListChoices();
+}
+
+void TEwdStudentTabs::GroupCodeLists() {
+  // The groups' units by name (the didactic units of each level, a leading
+  // zero choice), their semesters by name, -1 "Nie dotyczy".
+  try {
+    if (const auto units = TPseudoDicLibrary::Instance().DidUnitsDictionary()) {
+      QStringList keys[3], names[3], shorts[3];
+      for (QStringList* l : {&keys[0], &keys[1], &keys[2]}) *l << QStringLiteral("0");
+      for (QStringList* l : {&names[0], &names[1], &names[2], &shorts[0], &shorts[1], &shorts[2]}) *l << QString();
+      for (const TDidUnitsEntry* e : *units) {
+        if (e->ID <= 0) continue;
+        const TStudyVector& v = e->DidUnitVector;
+        const int level = v.FInstitute != 0 ? 2 : v.FFaculty != 0 ? 1 : 0;
+        const QString code = QString::number(level == 2 ? v.FInstitute : level == 1 ? v.FFaculty : v.FUniversity);
+        if (code == QLatin1String("0") || keys[level].contains(code)) continue;
+        keys[level] << code;
+        names[level] << e->Name.trimmed();
+        shorts[level] << e->Short.trimmed();
+      }
+      const char* const columns[] = {"DUNV", "DFAC", "DINS"};
+      for (int l = 0; l < 3; ++l)
+        ogGroups->SetColumnDataTypeDictionary(Latin(columns[l]), keys[l].join(u'\n'), names[l].join(u'\n'),
+                                              shorts[l].join(u'\n'), dcdShowPickListItems);
+    }
+    if (const auto sems = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_SEM"))) {
+      const QString ids = QString(sems->IDs(WithZero, AllEntries)).remove(u'\r');
+      const QString names = QString(sems->Names(WithZero, AllEntries, false)).remove(u'\r');
+      ogGroups->SetColumnDataTypeDictionary(QStringLiteral("SEM"), ids + QStringLiteral("\n-1"),
+                                            names + QStringLiteral("\nNie dotyczy"),
+                                            names + QStringLiteral("\nNie dotyczy"), dcdShowPickListItems);
+    }
+  } catch (const std::exception&) {
+    // A dictionary that cannot be read leaves its column showing codes.
+  }
 }
 
 void TEwdStudentTabs::ResetListChoices() {
@@ -482,31 +520,48 @@ void TEwdStudentTabs::DeleteOperation() {
   if (SQL::Delete(QStringLiteral("E_STUDY_COURSE"), QStringLiteral("ID=%1").arg(QuotedStr(id)))) ogStudyCourse->Refresh();
 }
 
-void TEwdStudentTabs::PrintOperations() {
-  if (ogStudyCourse->CachedRowsCurrent() == 0) return;
+bool TEwdStudentTabs::PublishOperationVariables(QString& ATemplates) {
   const QString group = QStringLiteral("VARGRP_EWD_ACTION");
   TVariableCUBE& cube = VariableCUBE();
-  auto cleanup = qScopeGuard([&cube, &group] { cube.RemoveVariablesInGroup(group); });
+  // The selected rows (the current one when none is selected) as lists.
+  if (!TOOL_AddGridDataToVariables(ogStudyCourse, QString(), QString(), QString(), group)) return false;
+  TDbRecord op(QStringLiteral("E_STUDY_COURSE"),
+               QStringLiteral("ID,ACTION_CD,ALBUM,DEGNO,NAME,FORENAME,UNV,BRANCH,FAC,MJR,SPC,SPZ,SSYS,STYP,YEARNO,SEMNO,"
+                              "ORDINAL_NO,CONTRIBUTED,START_DATE,END_DATE,REASON_DIC,REASON_TXT,NOTES_DIC,NOTES_TXT,"
+                              "DEGREE_MARK,STUDY_PLACE,UNV_TXT,FAC_TXT,MJR_TXT,TRANSF_BRANCH,TRANSF_YEAR,TRANSF_SEM,"
+                              "TRANSF_SSYS,TRANSF_STYP,TRANSF_FAC,TRANSF_MJR,TRANSF_SPC,TRANSF_SPZ,ACTION_SEM,ACTION_YEAR,"
+                              "CREATE_USER,CREATE_TIME,CHANGE_USER,CHANGE_TIME"),
+               wtEdit, false, QString());
+  if (!op.ReadFromTable(ogStudyCourse->SQL_SelectionWhere(), QString())) {
+    MsgWarning(QStringLiteral("Nie udało się odczytać rekordu definiującego operację "));
+    return false;
+  }
+  TTAEwdActionRecord* def =
+      TPDictionary::GetPDicActionsDef()->ActionByCode(op.GetValue(QStringLiteral("ACTION_CD")).trimmed().toInt());
+  ATemplates = def ? def->GetValue(QStringLiteral("PRINT_TEMPLATES")) : QString();
+  for (const QString& f : QStringLiteral("ALBUM,DEGNO,NAME,FORENAME,UNV,BRANCH,FAC,MJR,SPC,SPZ,SSYS,STYP,YEARNO,"
+                                         "START_DATE,FINISH_DATE,SEMNO,ID,CREATE_USER,CREATE_TIME,CHANGE_USER,CHANGE_TIME")
+                              .split(u','))
+    cube.AddVariableString(f, StudentValue(f.toLatin1().constData()), group);
+  const std::pair<const char*, const char*> extra[] = {{"STD_BIRTH_DATE", "BIRTH_DATE"},
+                                                       {"STD_BIRTH_PLACE", "BIRTH_PLACE"},
+                                                       {"STD_START_DATE", "START_DATE"},
+                                                       {"STD_FINISH_DATE", "FINISH_DATE"}};
+  for (const auto& [name, field] : extra) cube.AddVariableString(Latin(name), StudentValue(field).left(10), group);
+  for (const char* f : {"ID", "ACTION_CD", "CREATE_USER", "CREATE_TIME", "CHANGE_USER", "CHANGE_TIME"})
+    cube.AddVariableString(Latin(f), op.GetValue(Latin(f)).trimmed(), group);
+  for (const char* f : {"NOTES_DIC", "REASON_DIC", "TRANSF_SSYS", "TRANSF_STYP"})
+    if (op.GetValue(Latin(f)).trimmed().isEmpty()) cube.AddVariableString(Latin(f), QStringLiteral("0"), group);
+  return true;
+}
+
+void TEwdStudentTabs::PrintOperations() {
+  if (ogStudyCourse->CachedRowsCurrent() == 0) return;
+  TVariableCUBE& cube = VariableCUBE();
+  auto cleanup = qScopeGuard([&cube] { cube.RemoveVariablesInGroup(QStringLiteral("VARGRP_EWD_ACTION")); });
   try {
-    const QString id = ogStudyCourse->GetCurrentRowCell(QStringLiteral("ID")).trimmed();
-    TDbRecord op(QStringLiteral("E_STUDY_COURSE"), StudyCourseFields() + QStringLiteral(",CREATE_USER,CREATE_TIME,CHANGE_USER,CHANGE_TIME"),
-                 wtEdit, false, QString());
-    if (!op.ReadFromTable(QStringLiteral("ID=%1").arg(QuotedStr(id)), QString())) {
-      MsgWarning(QStringLiteral("Nie udało się odczytać rekordu definiującego operację "));
-      return;
-    }
-    TTAEwdActionRecord* def =
-        TPDictionary::GetPDicActionsDef()->ActionByCode(op.GetValue(QStringLiteral("ACTION_CD")).trimmed().toInt());
-    const QString templates = def ? def->GetValue(QStringLiteral("PRINT_TEMPLATES")) : QString();
-    AddVariablesFromDBRecord(cube, W->StudRec(), QString(), group);
-    const std::pair<const char*, const char*> extra[] = {{"STD_BIRTH_DATE", "BIRTH_DATE"},
-                                                         {"STD_BIRTH_PLACE", "BIRTH_PLACE"},
-                                                         {"STD_START_DATE", "START_DATE"},
-                                                         {"STD_FINISH_DATE", "FINISH_DATE"}};
-    for (const auto& [name, field] : extra) cube.AddVariableString(Latin(name), StudentValue(field).left(10), group);
-    AddVariablesFromDBRecord(cube, &op, QString(), group);
-    for (const char* f : {"NOTES_DIC", "REASON_DIC", "TRANSF_SSYS", "TRANSF_STYP"})
-      if (op.GetValue(Latin(f)).trimmed().isEmpty()) cube.AddVariableString(Latin(f), QStringLiteral("0"), group);
+    QString templates;
+    if (!PublishOperationVariables(templates)) return;
     TOOL_ChooseTemplAndPrint(W, QStringLiteral("1"), templates, 0);
   } catch (...) {
     MsgError(QStringLiteral("Błąd podczas drukowania operacji ewidencyjnej."));
@@ -620,7 +675,7 @@ void TEwdStudentTabs::RunTriggerOperation(const TStudentTrigger& ATrigger) {
 // ---------------------------------------------------------------- groups
 
 void TEwdStudentTabs::BuildGroups(TLigAdvPage* APage) {
-  auto* top = PlaceControl<TLigGroupBox>(W, APage, "gbAddToGroups", 0, 0, 1000, 50);
+  auto* top = gbAddToGroups = PlaceControl<TLigGroupBox>(W, APage, "gbAddToGroups", 0, 0, 1000, 50);
   top->SetAlign(alTop);
   top->SetCaption(QStringLiteral("Dodawanie do grup"));
   opfGroupCode = PlaceControl<TLigEdit>(W, top, "opfGroupCode", 8, 20, 600, 21);

@@ -66,6 +66,11 @@ public:
   void btnPozytywnieClick() { SetContributed(QStringLiteral("2")); }
   void btnNegatywnieClick() { SetContributed(QStringLiteral("1")); }
   void LigNavStudyCourseButtonClick(int AButton);
+  // The print's variables (group "VARGRP_EWD_ACTION"): the selected
+  // operations as lists, the student's and the first operation's own
+  // fields; ATemplates the templates its definition prints. False, with the
+  // message, when the selection could not be read.
+  bool PublishOperationVariables(QString& ATemplates);
   void cbOperacjeChange();
   void btnExecuteEwdActionClick();
   void btnUwagiFullScreenClick();
@@ -106,12 +111,14 @@ public:
 
   TLigGrid* ogGroups = nullptr;
   TLigNav* onGroups = nullptr;
+  TLigGroupBox* gbAddToGroups = nullptr;
   TLigEdit* opfGroupCode = nullptr;
   TLigBitBtn *btnGroupPick = nullptr, *bbAddToGroups = nullptr;
 
 private:
   void BuildOperations(TLigAdvPage* APage);
   void BuildGroups(TLigAdvPage* APage);
+  void GroupCodeLists();
   void SetContributed(const QString& AValue);
   void DeleteOperation();
   void PrintOperations();

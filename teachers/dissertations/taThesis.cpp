@@ -210,12 +210,16 @@ void TframeThesis::AfterConstruction() {
   };
   eTitle = PlaceControl<TLigEdit>(this, gbDetails, "eTitle", 8, 44, 980, 22);
   eTitle->SetCaption(QStringLiteral("Tytuł :"));
-  eTitle->SetCtX(110);
+  // Room for the longer caption below, both boxes starting in line.
+  eTitle->SetCtX(130);
   eTitle->SetMaxLength(500);
+  // A title may hold an apostrophe (O'Brien): the statements quote it.
+  eTitle->SetAcceptQuote(true);
   eForeignTitle = PlaceControl<TLigEdit>(this, gbDetails, "eForeignTitle", 8, 70, 980, 22);
   eForeignTitle->SetCaption(QStringLiteral("Tytuł w j. obc. :"));
-  eForeignTitle->SetCtX(110);
+  eForeignTitle->SetCtX(130);
   eForeignTitle->SetMaxLength(500);
+  eForeignTitle->SetAcceptQuote(true);
 
   gThesis = PlaceControl<TLigGrid>(this, this, "gThesis", 0, 142, 1000, 358);
   gThesis->SetAlign(alClient);
@@ -292,6 +296,11 @@ void TframeThesis::DoCreate() {
   for (int b = 0; b < NavButtonCount; ++b)
     if (TLigNavBtn(b) != onbTool) buttons |= NavBit(TLigNavBtn(b));
   LigNav->SetVisibleButtons(buttons);
+  // The record buttons (and Enter, a double click and Insert, which press
+  // them) run the grid's own insert, edit, post, abort and delete; the
+  // details box is the editor.
+  LigNav->DefaultActionInsert = LigNav->DefaultActionEdit = LigNav->DefaultActionPost = LigNav->DefaultActionAbort =
+      LigNav->DefaultActionDelete = true;
   g->SetLigNavigator(LigNav);
   LigNav->SetLigGrid(g);
   LigNav->OnButtonClick = [this](TObject*, TLigNavBtn AButton) {
@@ -444,6 +453,10 @@ void TframeThesis::GridStateChange() {
   EnableLigControls(gbDetails, editing);
   if (state == gsInserting) {
     ClearControls(gbDetails);
+    // The supervisor of the row shown before is no default: only the
+    // filter's choice is.
+    pfDetailsTeacher->SetText(QString());
+    pfDetailsTeacher->SetKeyValues(QString());
     if (TASettings()) cbSem->SelectItemByKey(TASettings()->CurSem.trimmed());
     // A new topic takes the supervisor chosen in the filter.
     if (!pfTeacher->IsAllSelected()) {

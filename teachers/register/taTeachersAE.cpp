@@ -656,6 +656,8 @@ void TfrmTeachersAE::ApplyModeAndRights() {
   dtpEditDay->SetEnabled(edit);
   btnToday->SetEnabled(edit);
   tsBasic->SetEnabled(FEditAccessRight);
+  tsSupervised->SetEnabled(FEditAccessRight);
+  FEditRightLock.Apply(this, !FEditAccessRight);
   UpdateSave();
 }
 
@@ -1076,6 +1078,8 @@ void TfrmTeachersAE::BuildSupervisedPage() {
   g->SetSQL_Filter(QStringLiteral("SUP_CODE='-'"));
   g->OnDataCountRecords = [g](TObject*, int& ACount) { ACount = TOOL_GridCountRecords(g, QStringLiteral("*")); };
   g->OnSQLDelete = [this](TObject*, const QString& AWhere) {
+    // The supervised teachers are this teacher's data.
+    if (!FEditAccessRight) return;
     SQL::Delete(QStringLiteral("D_SUPTCH ST"), AWhere);
   };
   TLigButtonSet shown = 0;
@@ -1091,7 +1095,9 @@ void TfrmTeachersAE::BuildSupervisedPage() {
 }
 
 void TfrmTeachersAE::PickSupervisedTeachers() {
-  if (FWinType != wtEdit) return;
+  // Both teachers' rows change hands: this one's right first, then each
+  // chosen one's.
+  if (FWinType != wtEdit || !FEditAccessRight) return;
   auto* pick = Make<TfrmPickListTeacher>(nullptr);
   QStringList codes;
   if (pick->ShowModal(true, false) == mrOk && pick->Choosen)
@@ -1101,6 +1107,7 @@ void TfrmTeachersAE::PickSupervisedTeachers() {
 }
 
 void TfrmTeachersAE::AddSupervisedTeachers(const QStringList& ACodes) {
+  if (!FEditAccessRight) return;
   for (const QString& code : ACodes) {
     const QString quoted = QString(code).replace(u'\'', QStringLiteral("''"));
     if (!EditOperationGranted(kTeachers, QStringLiteral("CODE='%1'").arg(quoted), true)) continue;

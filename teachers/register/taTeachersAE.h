@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Components/controls/FormHelpers.h"
 #include "Components/controls/LigForm.h"
 #include "foundation/table/DbRecord.h"
 #include "shell/tools/taTools_Vector.h"
@@ -163,6 +164,7 @@ public:
 
   TAEWinType WinType() const { return FWinType; }
   bool Modified() const { return FModified; }
+  bool EditAccessRight() const { return FEditAccessRight; }
   bool HistoryModified() const { return FHistoryModified; }
   const QString& Key() const { return FKey; }
   TDbRecord* Record() const { return FDBRec.get(); }
@@ -241,6 +243,8 @@ private:
   TAEWinType FWinType = wtAdd;
   QString FKey;
   bool FModified = false, FHistoryModified = false, FPassModified = false, FEditAccessRight = true;
+  // Without the edit right every navigator of the window is read-only.
+  TEditRightLock FEditRightLock;
   bool FFilling = false;
   TDateTime FLastDate;
   TDidUnitKeys FUnitKeys;

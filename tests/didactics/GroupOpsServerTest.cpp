@@ -599,6 +599,19 @@ TEST_P(GroupOpsServerTest, TheDiplomaListPassesOverAStudentWithAnOperationOfTheC
   EXPECT_EQ(count(97201, kGroupOpsSem), "1");
   EXPECT_EQ(count(97203, kGroupOpsSem), "1");
   EXPECT_EQ(count(97201, kOtherSem), "1");
+  // The operation ends saying how many students it moved.
+  EXPECT_EQ(Kind("info"), QStringList({"Przeniesiono na listę dyplomowań studentów: 1 z 2.||Pozostali mają już "
+                                       "dyplomowanie w wybranym semestrze."}));
+  // Again: both have one in the semester already.
+  Mark(f, {ID(97201), ID(97203)});
+  Msgs->Calls.clear();
+  Msgs->DefaultAnswer = true;
+  dialogs = 0;
+  Run(f, "mniAddDissertation");
+  Msgs->DefaultAnswer = false;
+  EXPECT_EQ(count(97201, kGroupOpsSem), "1");
+  EXPECT_EQ(Kind("info"), QStringList({"Przeniesiono na listę dyplomowań studentów: 0 z 2.||Pozostali mają już "
+                                       "dyplomowanie w wybranym semestrze."}));
 }
 
 // ---------------------------------------------------------------- registry operations

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "Components/controls/LigPanel.h"
@@ -16,6 +17,8 @@
 #include "Components/grids/LigGrid.h"
 #include "foundation/table/DbTable.h"
 #include "messaging/Mail.Editor.h"
+#include "tests/foundation/link/MessageRecorder.h"
+#include "platform/ui/ComCtrls.h"
 #include "messaging/Mail.Manager.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/Forms.h"
@@ -197,7 +200,30 @@ TEST_P(MailServerTest, AttachmentsAreCheckedUploadedAndDeletedUnlessSent) {
     std::unique_ptr<TfrmMail> editor(Make<TfrmMail>(nullptr, &params));
     EXPECT_TRUE(editor->AttachmentDir().startsWith("attachment/"));
     EXPECT_EQ(editor->mBody->Lines().Count(), 2);
-    ASSERT_TRUE(editor->AddAttachment(File("plan.pdf", 1000)));
+    {
+      // The upload's last step refused once: the question to try again
+      // comes while the status bar says the attachment is being added;
+      // the second try passes and the bar is cleared.
+      struct TRecorder : TMessageRecorder {
+        std::function<void()> OnQuestion;
+        bool Answer(const QString& AText) override {
+          if (OnQuestion) OnQuestion();
+          return TMessageRecorder::Answer(AText);
+        }
+      };
+      auto recorder = std::make_shared<TRecorder>();
+      QStringList shown;
+      recorder->OnQuestion = [&] { shown << editor->StatusBar->SimpleText(); };
+      recorder->Answers = {true};
+      SetMessages(recorder);
+      auto back = qScopeGuard([this] { SetMessages(Msgs); });
+      Script("49", "2{#}*", "OK{#}2{#}", true);
+      ASSERT_TRUE(editor->AddAttachment(File("plan.pdf", 1000)));
+      EXPECT_EQ(shown, QStringList{"Dodawanie załącznika..."});
+      EXPECT_EQ(editor->StatusBar->SimpleText(), "");
+      ASSERT_EQ(recorder->Of("question").size(), 1);
+      EXPECT_TRUE(recorder->Of("question")[0].endsWith("||Czy spróbować poniwnie?"));
+    }
     ASSERT_TRUE(editor->AddAttachment(File("inny/plan.pdf", 2000)));
     EXPECT_EQ(editor->AttachmentName(1), "plan_1.pdf");
     EXPECT_TRUE(OnServer(StoredPath(*editor, "plan.pdf")));

@@ -37,7 +37,7 @@ TEST(SmsCharacterRules, CostsExtensionAndTransliteration) {
   } cases[] = {
       {u'a', false, 1, 1, "a"},      {u'ą', true, 1, 1, "a"},  {u'Ł', true, 1, 1, "L"},
       {u'é', false, 1, 1, "e"},      {u'|', false, 2, 2, "|"}, {u'\\', false, 2, 2, "\\"},
-      {u'ß', false, 2, 2, "Ss"},     {u'Đ', true, 1, 2, "Dj"}, {u'đ', true, 1, 2, "dj"},
+      {u'ß', false, 2, 2, "Ss"},     {u'Đ', true, 2, 2, "Dj"}, {u'đ', true, 2, 2, "dj"},
       {u' ', false, 1, 1, " "},      {u'€', false, 1, 1, "€"}, {u'ż', true, 1, 1, "z"},
   };
   for (const Case& k : cases) {
@@ -72,6 +72,14 @@ TEST(SmsCharacterRules, TheAllowanceOfAMessage) {
   EXPECT_EQ(p.Msg(), QString(80, u'|'));
   EXPECT_EQ(p.SMSCharsLeft(), 0);
   EXPECT_FALSE(p.SMSExtended());
+  // Without transliteration Đ makes the message extended and costs two
+  // units of its 70: 35 of them fill it.
+  p.SetMsg(QString(50, u'Đ'));
+  EXPECT_TRUE(p.SMSExtended());
+  EXPECT_EQ(p.Msg(), QString(35, u'Đ'));
+  EXPECT_EQ(p.SMSCharsLeft(), 0);
+  p.SetMsg(QStringLiteral("Đak"));
+  EXPECT_EQ(p.SMSCharsLeft(), 70 - 4);
   p.SetConfig(&on);
   p.SetMsg(QStringLiteral("Zażółć gęślą jaźń"));
   EXPECT_FALSE(p.SMSExtended());

@@ -583,6 +583,42 @@ TEST_P(CandidateFormServerTest, SurveyAnswersInTheGridsAndAScoredAnswersPoints) 
   EXPECT_EQ(Problems(), QStringList());
 }
 
+// The preference survey lists the questions of the registration major of
+// the candidate's study vector, not those of a major with ID 0.
+TEST_P(CandidateFormServerTest, ThePreferenceSurveyAsksTheQuestionsOfTheVectorsMajor) {
+  Type(4);
+  const QString id = IdOf("10");
+  const auto cleanUp = qScopeGuard([this] {
+    DirectOk("DELETE FROM REG_MAJORS_QUESTIONS WHERE QUESTION_ID IN (SELECT ID FROM ENR_QUESTION WHERE CODE = 'Q_TEST_MJR')");
+    DirectOk("DELETE FROM ENR_QUESTION WHERE CODE = 'Q_TEST_MJR'");
+    DirectOk("DELETE FROM REG_MAJORS WHERE VAR_NAME = 'TEST_MJR'");
+  });
+  // A registration major of the candidate's study vector.
+  DirectOk(QStringLiteral("INSERT INTO REG_MAJORS (UNV, BRANCH, FAC, MJR, SPC, SPZ, SSYS, STYP, NME, VAR_NAME) "
+                          "SELECT UNV, BRANCH, FAC, MJR, SPC, 0, SSYS, STYP, 'Kierunek kandydata', 'TEST_MJR' "
+                          "FROM E_STUDENTS WHERE ID = %1")
+               .arg(id));
+  DirectOk(QStringLiteral("INSERT INTO ENR_QUESTION (CODE, NAME, QUESTION_TXT, DIC, IDX, GROUP_ID, IS_GLOBAL, MJR_QUESTION) "
+                          "VALUES ('Q_TEST_MJR', 'Kierunkowe', 'Pytanie kierunku', -5, 30, 2, '%1', '%2')")
+               .arg(Bool2Char(false), Bool2Char(true)));
+  DirectOk("INSERT INTO REG_MAJORS_QUESTIONS (MJR_ID, QUESTION_ID) SELECT M.ID, Q.ID FROM REG_MAJORS M, ENR_QUESTION Q "
+           "WHERE M.VAR_NAME = 'TEST_MJR' AND Q.CODE = 'Q_TEST_MJR'");
+  const QString major = DirectValue("SELECT ID FROM REG_MAJORS WHERE VAR_NAME = 'TEST_MJR'").trimmed();
+  ASSERT_FALSE(major.isEmpty());
+  Open(wtEdit, id);
+  EXPECT_EQ(W->RegMajorID, major.toInt());
+  TLigGrid* g = W->gSurveyPreference;
+  ASSERT_NE(g, nullptr);
+  W->PageControl->SetActivePage(W->tsSurvey);
+  W->pcSurveyDetails->SetActivePage(W->tsSurveyPref);
+  g->Refresh();
+  SettleGrid(g);
+  QStringList asked;
+  for (int r = g->FixedRows(); r < g->FixedRows() + g->CachedRowsCurrent(); ++r) asked << g->GetCell("QUESTION_TXT", r).trimmed();
+  EXPECT_EQ(asked, QStringList({"Pytanie kierunku"})) << g->SQL_Filter.toStdString();
+  EXPECT_EQ(Problems(), QStringList());
+}
+
 // An accepted candidate added: the row first, then IS_ENR_ACCEPTED of the
 // candidate's rows, then "41" 2 with the new ID, and last the number's
 // reservation given back; the edits of an unaccepted candidate's album and
@@ -974,6 +1010,36 @@ TEST_P(CandidateFormServerTest, APicturePerPageOfTheTypes) {
     Close();
   }
   EXPECT_EQ(Problems(), QStringList());
+}
+
+// Every candidate of the demo passes the form's checks before a save (the
+// study combination among the major definitions, the PESEL), those of
+// Wydział Fizyki too; Olszewska Olga of Fizyka techniczna is saved after a
+// change of her surname with no message.
+TEST_P(CandidateFormServerTest, EveryDemoCandidatePassesTheChecksOfASave) {
+  // The recruitment's candidates (the student keys' two of the demo, of a
+  // major the dictionary lacks, are no recruitment's).
+  const QStringList ids = DirectRows(
+      QStringLiteral("SELECT ID FROM E_STUDENTS WHERE REC_KIND IN (3, 103) AND UNV = 1 AND ENR_SEM IS NOT NULL ORDER BY ID"));
+  ASSERT_GT(ids.size(), 20);
+  for (const QString& id : ids) {
+    Open(wtEdit, id);
+    Msgs->Clear();
+    EXPECT_TRUE(W->CheckBeforeSave()) << "candidate " << id.toStdString() << " (" << Column(id, "NAME").toStdString()
+                                      << "): " << Msgs->Boxes().join('\n').toStdString();
+    Close();
+  }
+  const QString olga = DirectValue(QStringLiteral("SELECT MIN(ID) FROM E_STUDENTS WHERE NAME = 'Olszewska' AND FAC = 2 AND REC_KIND = 3"));
+  ASSERT_FALSE(olga.isEmpty());
+  Open(wtEdit, olga);
+  EXPECT_EQ(W->frameStudentGeneral->ocbFac->Text().trimmed(), "Wydział Fizyki");
+  W->eName->SetText(QStringLiteral("Olszewska-Nowak"));
+  Msgs->Clear();
+  EXPECT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join('\n').toStdString();
+  EXPECT_EQ(Column(olga, "NAME"), "OLSZEWSKA-NOWAK");
+  EXPECT_EQ(Column(olga, "FAC"), "2");
+  EXPECT_EQ(Column(olga, "MJR"), "1");
+  Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CandidateFormServerTest, ::testing::Bool(), LoggedInTest::Name);

@@ -406,6 +406,33 @@ TEST_P(MoveServerTest, TwoPreferencesGiveTwoScoredRowsAndASecondMoveRefreshesThe
   EXPECT_TRUE(Msgs->Boxes().isEmpty());
 }
 
+// The registration's columns that go over under their own names, those the
+// portal table had no room for among them, each read back from the candidate.
+TEST_P(MoveServerTest, EveryMappedColumnOfTheRegistrationReachesTheCandidate) {
+  AddRegistration("M1009");
+  const struct {
+    const char* Column;
+    const char* Value;  // as the databases give it back
+  } columns[] = {
+      {"SS_SWIAD_NR", "SW/2020/123"},        {"SS_NAME", "LO nr 1"},
+      {"SS_ENDYEAR", "2020"},                {"CURRENT_STUDY_UNV_NAME", "Politechnika Wrocławska"},
+      {"CURRENT_STUDY_MJR_NAME", "Fizyka"},  {"CURRENT_STUDY_ECTS", "90"},
+      {"CURRENT_STUDY_SEMS", "3"},           {"PREV_STUDY_DEGREE", "2"},
+      {"PREV_STUDY_ECTS", "180"},            {"PREV_STUDY_UNV_NAME", "Uniwersytet Opolski"},
+      {"PREV_STUDY2_MJR_NAME", "Chemia"},    {"PA_STREET", "ul. O'Briena 5"},
+      {"TA_PLACE", "Wrocław"},               {"MOTHER_FNAME", "Anna"},
+  };
+  QStringList set;
+  for (const auto& c : columns)
+    set << QStringLiteral("%1 = '%2'").arg(QLatin1String(c.Column), QString::fromUtf8(c.Value).replace(u'\'', QStringLiteral("''")));
+  DirectOk(QStringLiteral("UPDATE REG_CANDIDATE SET %1, CURRENT_STUDY = %2 WHERE REGNO = 'M1009'").arg(set.join(", "), Lit(true)));
+  const QString pref = AddPreference("M1009", 1109, DemoScript("punkty_kandydata"));
+  ASSERT_TRUE(Move({pref})) << Boxes().toStdString();
+  ASSERT_FALSE(Row(1109).isEmpty()) << Boxes().toStdString();
+  for (const auto& c : columns) EXPECT_EQ(Row(1109, c.Column).trimmed(), QString::fromUtf8(c.Value)) << c.Column;
+  EXPECT_EQ(Row(1109, "CURRENT_STUDY"), True());
+}
+
 TEST_P(MoveServerTest, WhichPreferencesMove) {
   AddRegistration("M1201");
   const QString verified = AddPreference("M1201", 1201, DemoScript("punkty_kandydata"));

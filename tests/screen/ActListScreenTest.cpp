@@ -65,4 +65,35 @@ TEST_F(ActListScreenTest, AnActIsAddedFromTheListOfItsTypeAndSaved) {
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmActList")));
 }
 
+// Both act types open at once, each in its own window under its own title;
+// the first type's item again brings its window back, no third one made.
+TEST_F(ActListScreenTest, EachActTypeHasItsOwnWindowAndTitle) {
+  const auto lists = [] {
+    QList<TfrmActList*> out;
+    for (TCustomForm* f : ShownForms())
+      if (auto* l = dynamic_cast<TfrmActList*>(f)) out << l;
+    return out;
+  };
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista rozporządzeń"), QStringLiteral("Opcja \"Zarządzenie\"")});
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return lists().size(); }) == 1; }));
+  TfrmActList* first = Gui([&] { return lists().first(); });
+  EXPECT_EQ(Gui([&] { return first->Caption(); }), "Lista rozporządzeń: Zarządzenie");
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista rozporządzeń"), QStringLiteral("Opcja \"Uchwała\"")});
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return lists().size(); }) == 2; })) << "the second type opened no window";
+  TfrmActList* second = Gui([&] { return lists().last() == first ? lists().first() : lists().last(); });
+  EXPECT_EQ(Gui([&] { return second->Caption(); }), "Lista rozporządzeń: Uchwała");
+  EXPECT_EQ(Gui([&] { return second->FrameActList->ActType(); }), 2);
+  EXPECT_TRUE(WaitFor([&] { return Gui([&] { return second->FrameActList->ogActs->CachedRowsCurrent(); }) == 1; }));
+  SaveScreen(QStringLiteral("act-lists-both"));
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista rozporządzeń"), QStringLiteral("Opcja \"Zarządzenie\"")});
+  Settle(300);
+  EXPECT_EQ(Gui([&] { return lists().size(); }), 2);
+  EXPECT_EQ(Gui([&] { return first->FrameActList->ActType(); }), 1);
+  for (TfrmActList* l : {first, second}) {
+    Gui([&] { l->BringToFront(); });
+    Click(Gui([&] { return FindByCaption(l, QStringLiteral("Zamknij")); }));
+  }
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmActList")));
+}
+
 }  // namespace

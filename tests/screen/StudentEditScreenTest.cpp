@@ -83,6 +83,16 @@ TEST_F(StudentEditScreenTest, F2EditsAStudentAndSavesHisSurname) {
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmStudentAE")));
   EXPECT_EQ(Value("SELECT NAME FROM E_STUDENTS WHERE ALBUM = 100996"), "EKRANOWASKA");
 
+  // Opened again and left unchanged: Esc closes it, as it closes the
+  // teacher window.
+  Click(Gui([&] { return static_cast<TControl*>(frame->LigNav->Button(onbEdit)); }));
+  w = dynamic_cast<TfrmStudentAE*>(WaitForForm(QStringLiteral("TfrmStudentAE")));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return w->eAlbum->Text(); }) == "100996"; }));
+  Click(Gui([&] { return static_cast<TControl*>(w->eSurname); }));
+  Key(QStringLiteral("Escape"));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmStudentAE"))) << "Esc did not close the student window";
+
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
 }

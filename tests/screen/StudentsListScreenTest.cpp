@@ -4,8 +4,11 @@
 // delete asks, and "Tak" deletes the student with his semester header
 // through "08", read back from the database; the functions menu's
 // comparative edit with no two students selected says so; "Zamknij" closes
-// the list.
+// the list. "Wydruki" with the demo's "Lista studentów" prints the listed
+// students' albums and surnames.
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include "Components/edits/LigBitBtn.h"
 #include "Components/edits/LigEdit.h"
@@ -13,6 +16,9 @@
 #include "Components/grids/LigNav.h"
 #include "Components/controls/LigPanel.h"
 #include "platform/ui/Forms.h"
+#include "printouts/windows/taReports.h"
+#include "printouts/windows/taReportsChooseTemplate.h"
+#include "shell/tools/taReportWindows.h"
 #include "shell/main/taMain.h"
 #include "didactics/students/taDidStudentsList.h"
 #include "didactics/students/taFrameDidStudentsList.h"
@@ -72,6 +78,57 @@ TEST_F(StudentsListScreenTest, F2FindsAStudentAndDeletesHim) {
   PopupMenu({QStringLiteral("Funkcje narzędziowe"), QStringLiteral("Porównawcza edycja 2 osób")});
   Answer(QStringLiteral("OK"));
 
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
+}
+
+TEST_F(StudentsListScreenTest, TheStandardPrintoutListsTheStudents) {
+  Menu({QStringLiteral("Ewidencja"), QStringLiteral("Lista studentów")});
+  auto* list = dynamic_cast<TfrmDidStudentsList*>(WaitForForm(QStringLiteral("TfrmDidStudentsList")));
+  ASSERT_NE(list, nullptr);
+  TFrameDidStudentsList* frame = list->FrameDidStudentsList;
+  TLigGrid* g = frame->gStudents;
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return g->CachedRowsCurrent(); }) > 0; }));
+  const QString album = Gui([&] { return g->GetCurrentRowCell("ALBUM").trimmed(); });
+  const QString surname =
+      QString::fromStdString(Value("SELECT NAME FROM E_STUDENTS WHERE ALBUM = " + album.toStdString())).trimmed();
+  ASSERT_FALSE(surname.isEmpty()) << album.toStdString();
+
+  const QString pdf = PictureFolder() + QStringLiteral("/lista-studentow.pdf");
+  QFile::remove(pdf);
+  Gui([&] { TDefaultReportsWindow::PdfFileName() = pdf; });
+  Click(Gui([&] { return static_cast<TControl*>(frame->btnPrintEwd); }));
+  auto* chooser = dynamic_cast<TfrmReportsChooseTemplate*>(WaitForForm(QStringLiteral("TfrmReportsChooseTemplate"), 15000));
+  ASSERT_NE(chooser, nullptr) << "no templates offered";
+  Settle(300);
+  const int row = Gui([&] {
+    for (int r = 0; r < chooser->ReportList->RowCount(); ++r)
+      if (!chooser->ReportList->IsHeader(r) && chooser->ReportList->Cells(2, r).trimmed() == QStringLiteral("Lista studentów"))
+        return r;
+    return -1;
+  });
+  ASSERT_GE(row, 0) << "the demo's student list is not offered";
+  // The only template of the kind may come marked; else it is marked by a click.
+  if (Gui([&] { return chooser->MarkedIDs().size(); }) != 1) {
+    const TRect cell = Gui([&] { return chooser->ReportList->CellRect(0, row); });
+    Click(chooser->ReportList, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  }
+  ASSERT_TRUE(WaitFor([&] { return Gui([&] { return chooser->MarkedIDs().size() == 1; }); }, 5000));
+  Click(Gui([&] { return static_cast<TControl*>(chooser->btnPrint); }));
+  auto* preview = dynamic_cast<TfrmReports*>(WaitForForm(QStringLiteral("TfrmReports"), 30000));
+  ASSERT_NE(preview, nullptr) << "no preview";
+  Settle(300);
+  SaveScreen(QStringLiteral("students-list-print"));
+  Gui([&] { preview->PrintToFile(pdf); });
+  Click(Gui([&] { return static_cast<TControl*>(preview->btnClose); }));
+  EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmReports")));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, 15000)) << "nothing printed";
+  Settle(500);
+  const QString printed = PdfText(pdf);
+  EXPECT_TRUE(printed.contains(QStringLiteral("Lista studentów"))) << printed.toStdString();
+  // pdftotext may split a word where the glyphs are kerned.
+  EXPECT_TRUE(QString(printed).remove(u' ').contains(album + surname)) << album.toStdString() << printed.toStdString();
+  EXPECT_FALSE(printed.contains(QStringLiteral("Niezdefiniowana"))) << printed.toStdString();
   Click(Gui([&] { return static_cast<TControl*>(frame->btnClose); }));
   EXPECT_TRUE(WaitForNoForm(QStringLiteral("TfrmDidStudentsList")));
 }

@@ -368,8 +368,13 @@ TEST_P(MainWindowChildrenTest, LegalActsSubmenu) {
   auto* list = dynamic_cast<TChildWindow*>(TOOL_FindOpenFormByKind(8));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Mode, 2);
-  acts->Items(0)->Click();
+  acts->Items(1)->Click();
   EXPECT_EQ(Main->MDIChildCount(), 1) << "an open acts list comes to the front";
+  // The other type: a list of its own beside the first.
+  acts->Items(0)->Click();
+  EXPECT_EQ(Main->MDIChildCount(), 2) << "each act type has its own list";
+  acts->Items(1)->Click();
+  EXPECT_EQ(Main->MDIChildCount(), 2);
   Application->SetMainForm(nullptr);
   Main->Free();
   Main = nullptr;

@@ -88,7 +88,8 @@ TEST_P(PrintToolsServerTest, AGridWithoutRowsPublishesNothing) {
 }
 
 TEST_P(PrintToolsServerTest, TheDemoStudentListPrintsToPdfAndLogsIt) {
-  ASSERT_TRUE(TOOL_AddGridDataToVariables(Grid, "P_", "S.ALBUM,S.ID", QString(), "VARGRP_EWD_STUDENTS"));
+  // The columns under their own names, as the student lists publish them.
+  ASSERT_TRUE(TOOL_AddGridDataToVariables(Grid, QString(), "S.ALBUM,S.ID", QString(), "VARGRP_EWD_STUDENTS"));
   const QString before = LogCount();
   TOOL_ChooseTemplAndPrint(nullptr, "1", "1", 0);
   EXPECT_EQ(Msgs->Boxes(), QStringList());
@@ -107,7 +108,7 @@ TEST_P(PrintToolsServerTest, TheDemoStudentListPrintsToPdfAndLogsIt) {
   EXPECT_TRUE(row.contains(templ + "{#}" + Session->FUserCode + "{#}Wydruk listy studentów{#}0{#}")) << row.toStdString();
   // The run's own variables are gone; the caller's stay.
   EXPECT_EQ(VariableCUBE().FindVariable("TEMPL_ID"), nullptr);
-  EXPECT_NE(VariableCUBE().FindVariable("P_ALBUM"), nullptr);
+  EXPECT_NE(VariableCUBE().FindVariable("ALBUM"), nullptr);
 }
 
 // The print of a list window's chosen rows (the register of disclosures

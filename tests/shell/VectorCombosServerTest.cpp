@@ -121,14 +121,15 @@ TEST_P(VectorCombosServerTest, TheCascadeFollowsTheChoicesFromTheTop) {
   EXPECT_EQ(Profile.Keys, QStringList({"0", "2"}));
 
   // Another faculty: the keys below go, the major combo is refilled, and
-  // major 1, offered there too, stays chosen; the speciality is gone.
+  // major 1, offered there too, stays chosen; the speciality is gone; the
+  // study type 2, which the definitions of Fizyka techniczna offer too, stays.
   Fac.Choose("2");
   Change();
   EXPECT_EQ(Mjr.Names, QStringList({"Fizyka techniczna"}));
   EXPECT_EQ(Mjr.SelectedKey(), "1");
   EXPECT_EQ(Spc.Keys, QStringList());
   EXPECT_FALSE(Spz.Enabled);
-  EXPECT_EQ(AllKeys(), QStringList({"1", "2", "1", "-1", "-1", "0", "0", "0", "0"}));
+  EXPECT_EQ(AllKeys(), QStringList({"1", "2", "1", "-1", "-1", "0", "2", "0", "0"}));
 }
 
 TEST_P(VectorCombosServerTest, TheZeroUniversityClosesTheUpperLevels) {
@@ -166,7 +167,7 @@ TEST_P(VectorCombosServerTest, AVectorOfUniversityTwo) {
   Mjr.Choose("1");
   Change(true, true);
   EXPECT_EQ(Branch.Keys, QStringList({"1"}));
-  EXPECT_EQ(STyp.Keys, QStringList({"3"}));
+  EXPECT_EQ(STyp.Keys, QStringList({"1", "3"}));
   // Nothing chosen before: the lower keys fall back to "0".
   EXPECT_EQ(AllKeys(), QStringList({"2", "1", "1", "-1", "-1", "0", "0", "0", "0"}));
 

@@ -31,12 +31,21 @@ TEST_P(VideotelServerTest, TheExportMatchesTheGoldenFile) {
   Msgs->Answers = {true};
   UiTest::SaveDialogResponder responder{[&](const TSaveDialog&) { return name; }};
   ExportStudentsToVideotel();
-  EXPECT_EQ(Msgs->Boxes(), QStringList({"question: Operacja może być czasochłonna (wczytywanie danych wszystkich "
-                                        "studentów z wpisanym kontem bankowym).||Kontynuować?"}));
   QFile out(name), golden(TARVO_SOURCE_DIR "/tests/shell/golden/videotel.txt");
   ASSERT_TRUE(out.open(QIODevice::ReadOnly));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-  EXPECT_EQ(out.readAll(), golden.readAll());
+  const QByteArray bytes = out.readAll();
+  EXPECT_EQ(bytes, golden.readAll());
+  // Every field quoted once: the peer reads a doubled quote as part of the text.
+  EXPECT_FALSE(bytes.contains("\"\"ROR"));
+  // The export ends saying how many accounts went into which file.
+  const int count = int(bytes.count("\r\n"));
+  EXPECT_EQ(Msgs->Boxes(), QStringList({"question: Operacja może być czasochłonna (wczytywanie danych wszystkich "
+                                        "studentów z wpisanym kontem bankowym).||Kontynuować?",
+                                        QStringLiteral("info: Eksport studentów zakończono.||Liczba wyeksportowanych "
+                                                       "kont: %1 z %1||Plik: %2")
+                                            .arg(count)
+                                            .arg(name)}));
 }
 
 TEST_P(VideotelServerTest, ACandidateRecordAndANoAnswerExportNothing) {

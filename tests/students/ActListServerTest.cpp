@@ -93,7 +93,7 @@ TEST_P(ActListServerTest, TheSubmenuOpensTheListOfItsTypeWithDetailsAndCopy) {
   TfrmActList* form = OpenFromSubmenu(0);
   ASSERT_NE(form, nullptr);
   TFrameActList* frame = form->FrameActList;
-  EXPECT_EQ(form->Caption(), "Lista rozporządzeń");
+  EXPECT_EQ(form->Caption(), "Lista rozporządzeń: Zarządzenie");
   EXPECT_EQ(frame->ActType(), 1);
   // By name; neither the act 0 nor the other type's act.
   EXPECT_EQ(IDs(frame->ogActs), QStringList({"1", "2"}));
@@ -129,9 +129,21 @@ TEST_P(ActListServerTest, TheSubmenuOpensTheListOfItsTypeWithDetailsAndCopy) {
   EXPECT_EQ(frame->lName->Caption(), "- - -");
   EXPECT_EQ(frame->lDescr->Caption(), QString(60, u'x'));
 
-  // The second item: the other type.
+  // The second item: the other type's own window beside the first, under
+  // its own title; the first item again brings the first window back.
   Main->mniEwdAct->Items(1)->Click();
-  EXPECT_EQ(Main->MDIChildCount(), 1) << "an open list comes to the front";
+  ASSERT_EQ(Main->MDIChildCount(), 2) << "each act type has its own list";
+  TfrmActList* second = nullptr;
+  for (int i = 0; i < Main->MDIChildCount(); ++i)
+    if (auto* f = dynamic_cast<TfrmActList*>(Main->MDIChildren(i)); f && f != form) second = f;
+  ASSERT_NE(second, nullptr);
+  SettleGrid(second->FrameActList->ogActs);
+  EXPECT_EQ(second->FrameActList->ActType(), 2);
+  EXPECT_EQ(second->Caption(), "Lista rozporządzeń: Uchwała");
+  EXPECT_EQ(IDs(second->FrameActList->ogActs), QStringList({"3"}));
+  Main->mniEwdAct->Items(0)->Click();
+  EXPECT_EQ(Main->MDIChildCount(), 2) << "an open list comes to the front";
+  EXPECT_EQ(Main->ActiveMDIChild(), form);
   EXPECT_EQ(ShownList(2)->ActType(), 2);
   EXPECT_EQ(IDs(dynamic_cast<TfrmActList*>(Forms.last())->FrameActList->ogActs), QStringList({"3"}));
 }

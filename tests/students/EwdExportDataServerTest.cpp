@@ -69,7 +69,8 @@ TEST_P(EwdExportDataServerTest, DecemberGivesTheGoldenFileOfTheFacultysOwnOperat
     EXPECT_EQ(F.ModalResult(), mrOk);
   });
   EXPECT_EQ(Msgs->Boxes(),
-            QStringList({"info: Eksport danych zakończono pomyślnie.||Liczba wyeksportowanych rekordów: 2"}));
+            QStringList({"info: Eksport danych zakończono pomyślnie.||Liczba wyeksportowanych rekordów: 2||Plik: " +
+                         QDir::toNativeSeparators(file)}));
   QByteArray bytes = ExportFileBytes(file);
   ASSERT_GT(bytes.size(), 1313);
   // The header's date of the last update is the day of the export.
@@ -137,13 +138,14 @@ TEST_P(EwdExportDataServerTest, JanuarysRemovalsWriteTheReasonsNameAndAnEmptyMon
   EXPECT_EQ(field(1, "PRZYCZ_TXT"), "");
   DBFClose(h);
 
-  // Faculty 2 in January: nothing; no file.
+  // Faculty 2 in January: nothing; no file, and the window stays open for
+  // another choice.
   Msgs->Clear();
   OpenFromMenu([&](TfrmEwdExportData& F) {
     Choose(F, 2, "2026", "01");
     EXPECT_EQ(QFileInfo(F.eFileName->Text()).fileName(), "W02M2601.dbf");
     F.bbOKClick();
-    EXPECT_EQ(F.ModalResult(), mrOk);
+    EXPECT_EQ(F.ModalResult(), mrNone);
   });
   EXPECT_EQ(Msgs->Boxes(), QStringList({"info: Brak danych do eksportu dla wybranego miesiąca i wydziału."}));
   EXPECT_FALSE(QFileInfo::exists(Dir.filePath("W02M2601.dbf")));

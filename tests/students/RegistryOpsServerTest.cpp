@@ -25,6 +25,7 @@
 #include "foundation/sql/DbSQL.h"
 #include "students/lists/taFrameEwdStudentsList.h"
 #include "dictionaries/DataModel.DicLibrary.h"
+#include "dictionaries/DataModel.Dictionaries.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "platform/ui/UiTest.h"
 #include "printouts/engine/Variable.h"
@@ -331,6 +332,45 @@ TEST_P(RegistryOpsServerTest, ListsOutOfStepWriteNoStudentField) {
   EXPECT_EQ(Student("YEARNO"), yearno);
 }
 
+// Two fields with more modes or more values than fields: nothing of the
+// student is written either; the lists in step write both fields.
+TEST_P(RegistryOpsServerTest, MoreModesOrValuesThanFieldsWriteNoStudentField) {
+  const QString semno = Student("SEMNO"), yearno = Student("YEARNO");
+  ASSERT_NE(semno, "7");
+  auto restore = qScopeGuard([this] {
+    DirectOk("UPDATE E_ACTIONS_DEF SET MOD_ST_MODE = '0', MOD_ST_VALUE = '2,1' WHERE CD = 34");
+    TPDictionary::Release();
+  });
+  const struct {
+    const char *Modes, *Values;
+    bool Written;
+  } cases[] = {
+      {"0,0,0", "7,4", false},
+      {"0,0", "7,4,1", false},
+      {"0,0,1", "7,4,SEMNO", false},
+      {"0,0", "7,4", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Modes) + " / " + c.Values);
+    DirectOk(QStringLiteral("UPDATE E_ACTIONS_DEF SET MOD_ST_FIELD = 'SEMNO,YEARNO', MOD_ST_MODE = '%1', "
+                            "MOD_ST_VALUE = '%2' WHERE CD = 34")
+                 .arg(QLatin1String(c.Modes), QLatin1String(c.Values)));
+    TPDictionary::Release();
+    Msgs->Clear();
+    Operation(34);
+    ClearLog();
+    ASSERT_TRUE(M->btnZapiszClick());
+    EXPECT_GT(M->GetRecordID(), 0) << "the operation's row is written in every case";
+    EXPECT_EQ(Msgs->Of("warning").join('\n').contains("Definicja operacji ewidencyjnej jest błędna (MOD_ST_*)"),
+              !c.Written);
+    EXPECT_EQ(Sent("UPDATE E_STUDENTS"), c.Written);
+    EXPECT_EQ(Student("SEMNO"), c.Written ? "7" : semno);
+    EXPECT_EQ(Student("YEARNO"), c.Written ? "4" : yearno);
+    M->Free();
+    M = nullptr;
+  }
+}
+
 TEST_P(RegistryOpsServerTest, MissingAndUnsafeCodeLists) {
   Operation(33);
   EXPECT_TRUE(Msgs->Of("error").join('\n').contains("[DIC_BRAKUJACY_SLOWNIK]"));
@@ -504,6 +544,69 @@ TEST_P(RegistryOpsServerTest, TabListsOperationsAndRecordsTheOutcome) {
   UiTest::ProcessEvents();
   EXPECT_GE(t->ogGroups->CachedRowsCurrent(), 1);
   Grab(W, "tab-groups");
+}
+
+// The operations' print publishes every selected operation as lists and
+// the first one's and the student's own fields beside them; the groups
+// show their university and semester by name, -1 as "Nie dotyczy".
+TEST_P(RegistryOpsServerTest, TheOperationsPrintAndTheGroupsNames) {
+  OpenWindow();
+  W->pcZakladki->SetActivePage(W->tsStudyCourse);
+  TEwdStudentTabs* t = W->StudentTabs();
+  TLigGrid* g = t->ogStudyCourse;
+  UiTest::ProcessEvents();
+  ASSERT_GE(g->CachedRowsCurrent(), 2);
+  const QString first = g->GetCell("ID", g->FixedRows()).trimmed(), second = g->GetCell("ID", g->FixedRows() + 1).trimmed();
+  g->DeselectAllRows();
+  g->SelectedRows->Add(first);
+  g->SelectedRows->Add(second);
+  TVariableCUBE& cube = VariableCUBE();
+  auto remove = qScopeGuard([&cube] { cube.RemoveVariablesInGroup(QStringLiteral("VARGRP_EWD_ACTION")); });
+  QString templates;
+  ASSERT_TRUE(t->PublishOperationVariables(templates)) << Msgs->Boxes().join('\n').toStdString();
+  const auto lines = [&cube](const char* AName) {
+    const TVariable* v = cube.FindVariable(QLatin1String(AName));
+    QStringList out;
+    if (v && v->SL)
+      for (int i = 0; i < v->SL->Count(); ++i) out << v->SL->Strings(i).trimmed();
+    return out;
+  };
+  const auto text = [&cube](const char* AName) {
+    const TVariable* v = cube.FindVariable(QLatin1String(AName));
+    return v ? v->sValue().trimmed() : QStringLiteral("<none>");
+  };
+  const QStringList ordinals = lines("ORDINAL_NO");
+  EXPECT_EQ(ordinals.size(), 2) << "both selected operations";
+  const QString action = text("ACTION_CD");
+  EXPECT_TRUE(action == Course("ACTION_CD", first.toInt()) || action == Course("ACTION_CD", second.toInt()))
+      << action.toStdString();
+  EXPECT_EQ(templates,
+            DirectValue(QStringLiteral("SELECT COALESCE(PRINT_TEMPLATES, '') FROM E_ACTIONS_DEF WHERE CD = %1").arg(action)).trimmed());
+  EXPECT_EQ(text("ALBUM"), "100501");
+  EXPECT_EQ(text("NAME"), Student("NAME"));
+  EXPECT_NE(cube.FindVariable(QStringLiteral("STD_BIRTH_DATE")), nullptr);
+
+  W->pcZakladki->SetActivePage(W->tsGroups);
+  UiTest::ProcessEvents();
+  TLigGrid* groups = t->ogGroups;
+  const auto row = [groups] {
+    for (int r = groups->FixedRows(); r < groups->FixedRows() + groups->CachedRowsCurrent(); ++r)
+      if (groups->GetCell("GRP_CD", r).trimmed() == "INF1A") return r;
+    return -1;
+  };
+  ASSERT_GE(row(), 0);
+  const auto sems = TDicLibrary::Instance().GetDictionary(QStringLiteral("DIC_SEM"));
+  ASSERT_NE(sems, nullptr);
+  const QString semName = sems->GetByID(groups->GetCell("SEM", row()).trimmed().toInt())->Name.trimmed();
+  ASSERT_FALSE(semName.isEmpty());
+  EXPECT_EQ(groups->GetCellDisplayText("SEM", row()).trimmed(), semName);
+  EXPECT_NE(groups->GetCellDisplayText("DUNV", row()).trimmed(), "1") << "a code where a name belongs";
+  EXPECT_FALSE(groups->GetCellDisplayText("DUNV", row()).trimmed().isEmpty());
+  DirectOk("UPDATE D_STDGRP SET SEM = -1 WHERE UNV = 1 AND ALBUM = 100501 AND DEGNO = 1 AND GRP_CD = 'INF1A'");
+  groups->Refresh();
+  UiTest::ProcessEvents();
+  ASSERT_GE(row(), 0);
+  EXPECT_EQ(groups->GetCellDisplayText("SEM", row()).trimmed(), "Nie dotyczy");
 }
 
 TEST_P(RegistryOpsServerTest, TriggersOfAnEditSave) {

@@ -165,12 +165,15 @@ TEST_P(SELSServerTest, TheCardDialogShowsTheCardAndItsChip) {
   struct {
     const char* Filter;
     const char* Album;
+    const char* Edition;
     const char* Status;  // the status shown
     const char* Chip;    // the chip serial row
   } cases[] = {
-      {"L.STUDENT_NUMBER = 100103", "100103", "Wydana", ""},  // status 9 unknown: the first entry
-      {"L.STUDENT_NUMBER = 999001", "999001", "Unieważniona", ""},
-      {"L.STUDENT_NUMBER = 100102", "100102", "Wydana", "04A1B2C3"},
+      {"L.STUDENT_NUMBER = 100103", "100103", "A", "Wydana", ""},  // status 9 unknown: the first entry
+      {"L.STUDENT_NUMBER = 999001", "999001", "A", "Unieważniona", ""},
+      {"L.STUDENT_NUMBER = 100102", "100102", "A", "Wydana", "04A1B2C3"},
+      // An edition of two characters is shown whole.
+      {"L.STUDENT_NUMBER = 100000", "100000", "A1", nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Filter);
@@ -181,6 +184,11 @@ TEST_P(SELSServerTest, TheCardDialogShowsTheCardAndItsChip) {
       ++shown;
       EXPECT_EQ(d.Caption(), "Okno szczegółów rekordu legitymacji");
       EXPECT_EQ(d.eAlbum->Text(), c.Album);
+      EXPECT_EQ(d.eEdition->Text(), c.Edition);
+      if (!c.Status) {
+        d.btnClose->Click();
+        return;
+      }
       EXPECT_EQ(d.cbStatus->Text(), c.Status);
       EXPECT_FALSE(d.cbStatus->Enabled());
       EXPECT_FALSE(d.btnSave->Enabled());

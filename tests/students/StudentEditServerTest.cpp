@@ -12,6 +12,7 @@
 //
 // The stand-in serves "07" and "27" itself, their refusals too.
 
+#include <QScopeGuard>
 #include <QDir>
 
 #include "Components/controls/FormBaseAE.h"
@@ -538,7 +539,14 @@ TEST_P(StudentEditServerTest, LeavingAKeyFieldChecksTheAlbum) {
   W->Free();
   W = nullptr;
 
-  // Answer 1: a further faculty record, inserted by the save.
+  // Answer 1: a further faculty record, inserted by the save (in the
+  // settings' current semester).
+  const bool ownSettings = !TASettings();
+  CreateTASettings();
+  auto freeSettings = qScopeGuard([ownSettings] {
+    if (ownSettings) FreeTASettings();
+  });
+  ASSERT_TRUE(TASettings()->Load());
   answer = 1;
   const int maxDegno = DirectValue("SELECT MAX(DEGNO) FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = '100401'").toInt();
   Open(wtAdd, QString());
@@ -552,6 +560,13 @@ TEST_P(StudentEditServerTest, LeavingAKeyFieldChecksTheAlbum) {
   EXPECT_TRUE(W->aSaveExecute()) << Msgs->Boxes().join('\n').toStdString();
   EXPECT_EQ(Writes(), QStringList{"INSERT"});
   EXPECT_FALSE(IdOf("100401", maxDegno + 1).isEmpty());
+  // The new record starts in the current semester.
+  ASSERT_NE(TASettings(), nullptr);
+  ASSERT_GT(TASettings()->CurSem.trimmed().toInt(), 0);
+  EXPECT_EQ(DirectValue(QStringLiteral("SELECT SEM FROM E_STUDENTS WHERE UNV = 1 AND ALBUM = '100401' AND DEGNO = %1")
+                            .arg(maxDegno + 1))
+                .trimmed(),
+            TASettings()->CurSem.trimmed());
   EXPECT_EQ(W->ModalResult(), mrOk);
   W->Free();
   W = nullptr;

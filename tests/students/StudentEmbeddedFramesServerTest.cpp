@@ -9,6 +9,8 @@
 
 #include <QScopeGuard>
 
+#include "Components/controls/FormHelpers.h"
+
 #include "Components/controls/LigGroupBox.h"
 #include "Components/grids/LigGrid.h"
 #include "Components/grids/LigNav.h"
@@ -328,6 +330,34 @@ TEST_P(StudentEmbeddedFramesRightsTest, PreviousUniversitiesAreReadOnlyWithoutTh
     UiTest::ShowAndWait(W);
     EXPECT_EQ(W->EditAccessRight(), !c.ReadOnly);
     EXPECT_EQ(W->FramePrevUnvs->LigNav->ReadOnlyButtons(), c.ReadOnly);
+    // Every page's lists: no navigator of the window offers a change
+    // without the right, each one does with it.
+    const struct {
+      const char* Page;
+      TLigNav* Nav;
+    } lists[] = {
+        {"Tok studiów: operacje", W->StudentTabs()->LigNavStudyCourse},
+        {"Tok studiów: praktyki", W->StudentTabs()->Practices->Nav},
+        {"Pozostałe: nagrody", W->StudentTabs()->InfoLists[0]->Nav},
+        {"Pozostałe: koła", W->StudentTabs()->InfoLists[1]->Nav},
+        {"Pozostałe: wydarzenia", W->StudentTabs()->InfoLists[2]->Nav},
+        {"Pozostałe: badania", W->StudentTabs()->InfoLists[3]->Nav},
+        {"Grupy", W->StudentTabs()->onGroups},
+        {"Edukacja: poprzednie uczelnie", W->FramePrevUnvs->LigNav},
+    };
+    for (const auto& l : lists) {
+      SCOPED_TRACE(l.Page);
+      ASSERT_NE(l.Nav, nullptr);
+      EXPECT_EQ(l.Nav->ReadOnlyButtons(), c.ReadOnly);
+      for (TLigNavBtn b : {onbInsert, onbEdit, onbDelete})
+        if (c.ReadOnly) EXPECT_FALSE(l.Nav->Button(b)->Enabled()) << int(b);
+    }
+    for (TLigNav* nav : OwnedNavigators(W)) EXPECT_EQ(nav->ReadOnlyButtons(), c.ReadOnly) << nav->Name().toStdString();
+    // The panels that write at once: a new operation, an application's
+    // outcome, adding to groups.
+    for (TControl* p : std::initializer_list<TControl*>{W->StudentTabs()->pOperBottom, W->StudentTabs()->pRozpatrz,
+                                                         W->StudentTabs()->gbAddToGroups})
+      EXPECT_EQ(p->Enabled(), !c.ReadOnly) << p->Name().toStdString();
   }
 }
 

@@ -191,7 +191,7 @@ TEST_P(StudentFramesTest, TheCombinationCheckFailsWithTheUniversityFocused) {
     QStringList Vector;
     const char* Semester;
   } cases[] = {
-      {"a combination missing from D_MJRDEF", {"1", "1", "1", "0", "0", "1", "2", "1", "1"}, "1"},
+      {"a combination missing from D_MJRDEF", {"1", "1", "1", "0", "0", "3", "1", "1", "1"}, "1"},
       {"a semester outside the definition's range", {"1", "1", "1", "0", "0", "1", "1", "1", "1"}, "9"},
   };
   for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "Components/filters/LigComboBox.h"
+#include "Components/filters/LigPickFilter.h"
 #include "platform/core/Classes.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
@@ -153,6 +154,27 @@ TEST(ToolsCommon, SlugsSplitsAndDuplicateItems) {
   EXPECT_EQ(got, (QStringList{"Lis", "Nowak", "Lis (2)", " Lis  (3)"}));
   EXPECT_EQ(combo->ItemIndex(), 1);
   delete combo;
+}
+
+// A pick filter holds a choice when its text is neither blank nor its
+// "all" caption, whatever the case and blanks around it.
+TEST(ToolsCommon, APickFilterHasAValueOnlyBesideItsAllCaption) {
+  TLigPickFilter* f = Make<TLigPickFilter>(nullptr);
+  f->SetCaptionAll(QStringLiteral("Wszyscy"));
+  const struct {
+    const char* Text;
+    bool HasValue;
+  } cases[] = {{"", false},        {"   ", false},        {"Wszyscy", false}, {"wszyscy", false},
+               {" WSZYSCY ", false}, {"Kowalski Jan", true}, {"Wszyscy2", true}};
+  for (const auto& c : cases) {
+    f->SetText(QString::fromUtf8(c.Text));
+    EXPECT_EQ(FilterHasValue(f), c.HasValue) << c.Text;
+  }
+  f->SetCaptionAll(QString());
+  f->SetText(QStringLiteral("Wszyscy"));
+  EXPECT_TRUE(FilterHasValue(f)) << "without an all caption any text is a value";
+  EXPECT_FALSE(FilterHasValue(nullptr));
+  f->Free();
 }
 
 TEST(ToolsCommon, ThePhotoStatusMark) {

@@ -219,7 +219,11 @@ TEST_P(TeachersListServerTest, TheFreeTeachersOfATermLeaveOutEveryBusyOne) {
   } cases[] = {
       {"nobody busy on Tuesdays", "2", "1", "10:00", "11:30", "", {}, false},
       {"the busy Wednesday of even weeks", "3", "2", "10:30", "11:00", "", {"T001"}, false},
+      // A weekly term meets every term of its weekday, of either parity
+      // or on one date of it.
       {"every week meets the even weeks", "3", "1", "10:30", "11:00", "", {"T001"}, false},
+      {"every week meets the dated terms of its weekday", "5", "1", "12:30", "13:00", "", {"T001", "T003"}, false},
+      {"odd weeks miss the even weeks", "3", "3", "10:30", "11:00", "", {}, false},
       {"ending as it begins is no overlap", "3", "2", "11:30", "12:00", "", {}, false},
       {"the dated term of its day", "5", "5", "12:30", "13:00", "2025-12-12", {"T001"}, false},
       {"a dated term without its date", "5", "5", "12:30", "13:00", "", {}, true},

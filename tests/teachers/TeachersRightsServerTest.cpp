@@ -4,7 +4,11 @@
 
 #include <QScopeGuard>
 
+#include "Components/controls/FormHelpers.h"
 #include "Components/grids/LigGrid.h"
+#include "Components/grids/LigNav.h"
+#include "Components/monit/LigAdvPages.h"
+#include "platform/ui/ActnList.h"
 #include "Components/grids/UniversalReader.h"
 #include "dictionaries/DataModel.PseudoDicLibrary.h"
 #include "middletier/DataModel.E.Teacher.h"
@@ -12,6 +16,7 @@
 #include "teachers/register/taEwdTeachersList.h"
 #include "teachers/register/taFrameTeachersList.h"
 #include "teachers/register/taPickListTeacher.h"
+#include "teachers/register/taTeachersAE.h"
 #include "tests/security/DataRightsLoginFixture.h"
 #include "tests/security/SearchBarCheck.h"
 #include "tests/support/LoggedInFixture.h"
@@ -77,6 +82,38 @@ TEST_P(TeachersRightsServerTest, TheUserSeesOnlyHisFacultysTeachers) {
   });
   pick->ShowModal(false, false);
   EXPECT_EQ(picked, Expected("DUNV = 1 AND DFAC = 1"));
+}
+
+// A teacher the user may read but not edit: no page of the edit window
+// changes anything, the supervised teachers' page included (neither adding
+// nor deleting reaches the table).
+TEST_P(TeachersRightsServerTest, WithoutTheEditRightNoPageOfTheTeacherWindowChanges) {
+  ASSERT_EQ(DirectValue("SELECT DFAC FROM E_TEACHERS WHERE CODE = 'T001'").trimmed(), "1");
+  const QString supervised = "SELECT COUNT(*) FROM D_SUPTCH WHERE SUP_CODE = 'T001'";
+  const QString before = DirectValue(supervised);
+  ASSERT_NE(before.trimmed(), "0");
+  auto* w = Make<TfrmTeachersAE>(nullptr, wtEdit);
+  auto free = qScopeGuard([w] { w->Free(); });
+  w->ReadFromTable(QStringLiteral("T001"));
+  UiTest::ShowAndWait(w);
+  SettleGrid(w->gSupervised);
+  ASSERT_FALSE(w->EditAccessRight());
+  EXPECT_FALSE(w->tsBasic->Enabled());
+  EXPECT_FALSE(w->tsSupervised->Enabled());
+  const struct {
+    const char* Page;
+    TLigNav* Nav;
+  } lists[] = {{"Podopieczni", w->navSupervised}, {"Konsultacje", w->navConsult}, {"Zdarzenia", w->navEvents}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.Page);
+    EXPECT_TRUE(l.Nav->ReadOnlyButtons());
+    for (TLigNavBtn b : {onbInsert, onbEdit, onbDelete}) EXPECT_FALSE(l.Nav->Button(b)->Enabled()) << int(b);
+  }
+  for (TLigNav* nav : OwnedNavigators(w)) EXPECT_TRUE(nav->ReadOnlyButtons()) << nav->Name().toStdString();
+  w->AddSupervisedTeachers({QStringLiteral("T003")});
+  w->navSupervised->ButtonClick(w->navSupervised, onbDelete);
+  EXPECT_EQ(DirectValue(supervised), before);
+  EXPECT_FALSE(w->aSave->Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TeachersRightsServerTest, ::testing::Bool(), LoggedInTest::Name);

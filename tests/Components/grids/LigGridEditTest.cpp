@@ -512,7 +512,7 @@ TEST_F(LigGridEditTest, ClickToggleAndListEditorsCommitValues) {
 TEST_F(LigGridEditTest, PageDownOnAFullCacheReadsTheNextPageAndKeepsTheTargetInView) {
   OpenReading(1000, 150);
   Grid->FocusGrid();
-  Key(Qt::Key_End, Qt::ControlModifier);  // no read: the last column
+  Grid->GoLastColumn();  // no read: the last column
   const int page = Grid->VisibleRowCount();
   ASSERT_GT(page, 3);
   Grid->GoToDataRow(148);
@@ -532,6 +532,30 @@ TEST_F(LigGridEditTest, PageDownOnAFullCacheReadsTheNextPageAndKeepsTheTargetInV
   Key(Qt::Key_Down);
   Key(Qt::Key_Up);
   EXPECT_EQ(Grid->GetCell("ID", Grid->CurrentRow()).toInt(), 2);
+}
+
+// Ctrl+End reaches the last row (its page read) in the last column, as End
+// reaches the last row; Ctrl+Home the first row's first column.
+TEST_F(LigGridEditTest, CtrlEndReachesTheLastRowsLastColumn) {
+  Fill("A,B,C", {{"A", {"1", "2", "3"}}, {"B", {"x", "y", "z"}}, {"C", {"p", "q", "r"}}});
+  Show();
+  Grid->FocusGrid();
+  Grid->SelectCell(Grid->OrderOnGridByColName("A"), 1);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(Grid->CurrentRow(), 3);
+  EXPECT_EQ(Grid->CurrentCol(), Grid->OrderOnGridByColName("C"));
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Grid->CurrentCol(), Grid->OrderOnGridByColName("A"));
+  Grid->SelectCell(Grid->OrderOnGridByColName("A"), 1);
+  Key(Qt::Key_End);
+  EXPECT_EQ(Grid->CurrentRow(), 3);
+}
+
+TEST_F(LigGridEditTest, CtrlEndReadsTheLastPage) {
+  OpenReading(1000, 150);
+  Grid->FocusGrid();
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(Grid->GetCell("ID", Grid->CurrentRow()).toInt(), 1000);
 }
 
 TEST_F(LigGridEditTest, LeftAndRightSkipHiddenColumnsAndStopAtTheEnds) {

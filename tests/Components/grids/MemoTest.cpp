@@ -87,6 +87,20 @@ TEST_F(MemoTest, EditScripts) {
       {"Enter splits the line", {"abcd"}, 0, 2, [](MemoTest& t) { t.Key(Qt::Key_Return); }, {"ab", "cd"}, 1, 0},
       {"Enter in an empty memo", {}, 0, 0, [](MemoTest& t) { t.Key(Qt::Key_Return); }, {"", ""}, 1, 0},
       {"arrows stay within the row", {"ab", "cd"}, 0, 2, [](MemoTest& t) { t.Key(Qt::Key_Right); }, {"ab", "cd"}, 0, 2},
+      // Ctrl+End: after the last character of the text, whatever the column
+      // the caret stood in; Ctrl+Home: before the first.
+      {"Ctrl+End reaches the end of the text", {"abcdef", "gh", "ijklm"}, 0, 1,
+       [](MemoTest& t) { t.Key(Qt::Key_End, Qt::ControlModifier); }, {"abcdef", "gh", "ijklm"}, 2, 5},
+      {"Ctrl+End from a column past the last line's end", {"abcdef", "gh"}, 0, 5,
+       [](MemoTest& t) { t.Key(Qt::Key_End, Qt::ControlModifier); }, {"abcdef", "gh"}, 1, 2},
+      {"Ctrl+Home reaches the start of the text", {"ab", "cdef"}, 1, 3,
+       [](MemoTest& t) { t.Key(Qt::Key_Home, Qt::ControlModifier); }, {"ab", "cdef"}, 0, 0},
+      {"Enter after Ctrl+End adds a line at the end", {"ab", "cdef"}, 0, 1,
+       [](MemoTest& t) {
+         t.Key(Qt::Key_End, Qt::ControlModifier);
+         t.Key(Qt::Key_Return);
+       },
+       {"ab", "cdef", ""}, 2, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
