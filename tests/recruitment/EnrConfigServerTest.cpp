@@ -319,12 +319,16 @@ TEST_P(EnrConfigServerTest, TranslationsStoreZerosAndNoSpecialityAndListInTheSch
     ASSERT_EQ(g->GetCurrentRowCell("DBF_MJR").trimmed(), "95");
     f.navMjrTrans->OnButtonClick(f.navMjrTrans, onbEdit);
     EXPECT_EQ(shown, 2);
-    // Saving without changes writes every field again.
-    bool update = false;
+    // Saving without changes writes no field it read unchanged; only the
+    // study vector the data rights judge a write by goes with every write.
+    bool update = false, rewritten = false;
     for (const auto& l : Log())
-      if (l.Body.contains("UPDATE") && l.Body.contains("G_MJR_TRANS"))
-        update = l.Body.contains("DBF_FAC") && l.Body.contains("STYP") && l.Body.contains("BRANCH");
+      if (l.Body.contains("UPDATE") && l.Body.contains("G_MJR_TRANS")) {
+        update = l.Body.contains("STYP") && l.Body.contains("BRANCH");
+        rewritten = rewritten || l.Body.contains("DBF_FAC") || l.Body.contains("DBF_MJR");
+      }
     EXPECT_TRUE(update);
+    EXPECT_FALSE(rewritten);
   });
   EXPECT_GT(QFileInfo(Png("enr_config_mjr_trans")).size(), 0);
 }
