@@ -190,7 +190,7 @@ TStudyVector Vector(std::initializer_list<int> AElements) {
 
 TEST_P(DicLibraryServerTest, MajorDefinitions) {
   TTDic_MjrDef* defs = TTDictionary::GetTDicMajorsDef();
-  ASSERT_EQ(defs->Count(), 8);
+  ASSERT_EQ(defs->Count(), 28);
   const TStudyVector faculty = Vector({1, 1});
   EXPECT_EQ(defs->Except0BranchCDs(faculty), "1\r\n10\r\n2\r\n77\r\n");
   EXPECT_EQ(defs->BranchCDs(faculty), "0\r\n1\r\n10\r\n2\r\n77\r\n");
