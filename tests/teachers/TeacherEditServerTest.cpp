@@ -197,13 +197,25 @@ TEST_P(TeacherEditServerTest, KeyChangeMovesDependantsARefusedOneKeepsTheCode) {
 
 TEST_P(TeacherEditServerTest, ChangeElsewhereBadPeselAndTakenFinanceNumberSaveNothing) {
   TfrmTeachersAE& w = Open(wtEdit, "E01");
+  // A field changed elsewhere that this window does not write is kept: the
+  // save writes only the field changed here.
   DirectOk("UPDATE E_TEACHERS SET PLACE = 'Gdzie indziej' WHERE CODE = 'E01'");
   w.edtPhonePriv->SetText("333");
   Msgs->Clear();
-  EXPECT_FALSE(w.SaveTeacher());
-  EXPECT_TRUE(w.Modified()) << "the edits stay to be saved";
+  ASSERT_TRUE(w.SaveTeacher()) << Msgs->Boxes().join("\n").toStdString();
+  EXPECT_EQ(Value("PLACE"), "Gdzie indziej");
+  EXPECT_EQ(Value("PHONE_PRIV"), "333");
+  // The same field changed elsewhere and here: nothing is saved, and the
+  // user is told.
+  TfrmTeachersAE& w1 = Open(wtEdit, "E01");
+  DirectOk("UPDATE E_TEACHERS SET PHONE_PRIV = '444' WHERE CODE = 'E01'");
+  w1.edtPhonePriv->SetText("555");
+  Msgs->Clear();
+  EXPECT_FALSE(w1.SaveTeacher());
+  EXPECT_TRUE(w1.Modified()) << "the edits stay to be saved";
   EXPECT_TRUE(Msgs->Boxes().join("\n").contains("Na innym stanowisku")) << Msgs->Boxes().join("\n").toStdString();
-  EXPECT_EQ(Value("COALESCE(PHONE_PRIV, '-')"), "-");
+  EXPECT_EQ(Value("PHONE_PRIV"), "444");
+  DirectOk("UPDATE E_TEACHERS SET PHONE_PRIV = NULL WHERE CODE = 'E01'");
 
   TfrmTeachersAE& w2 = Open(wtEdit, "E01");
   w2.edtPesel->SetText("12345678901");
