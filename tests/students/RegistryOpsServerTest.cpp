@@ -769,6 +769,7 @@ TEST_P(RegistryOpsServerTest, GroupsWithoutASemesterAskItAndAnAbortAddsNone) {
   W->pcZakladki->SetActivePage(W->tsGroups);
   UiTest::ProcessEvents();
   TEwdStudentTabs* t = W->StudentTabs();
+  SettleGrid(t->ogGroups);
   // Opened from the register: every semester's memberships.
   EXPECT_EQ(QString::number(t->ogGroups->CachedRowsCurrent()), Members("1=1"));
   int asked = 0, abortAsked = 0;
